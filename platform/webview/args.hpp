@@ -1,0 +1,169 @@
+#pragma once
+// Decoding a command's arguments by key, with the rejection texts the pages rely on:
+//   invalid args `key` for command `cmd`: <reason>
+// where the reason is the missing-key text, the bytes-payload text or the JSON reader's
+// "invalid type: <found>, expected <wanted>" / "invalid value: …" text.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.hpp"
+#include "platform/webview/call.hpp"
+
+namespace velmora::shell::args {
+
+// How a JSON value is named in a type-mismatch text ("integer `5`", "string \"a\"").
+inline std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+    case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+    case json::value_t::number_float: {
+      double d = v.get<double>();
+      std::ostringstream out;
+      out.precision(17);
+      out << d;
+      std::string s = out.str();
+      if (std::isfinite(d) && s.find_first_of(".e") == std::string::npos) s += ".0";
+      return "floating point `" + s + "`";
+    }
+    case json::value_t::string: return "string " + json(v.get<std::string>()).dump();
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+inline std::string invalid_type(const json& v, std::string_view wanted) {
+  return "invalid type: " + describe(v) + ", expected " + std::string(wanted);
+}
+inline std::string invalid_value(const json& v, std::string_view wanted) {
+  return "invalid value: " + describe(v) + ", expected " + std::string(wanted);
+}
+
+// Decoders for the argument types that travel over the bridge. Each returns the value or
+// the reason text (without the "invalid args" prefix).
+template <class T>
+struct Decoder;
+
+template <>
+struct Decoder<json> {
+  static Result<json> decode(const json& v, const Call&) { return v; }
+};
+
+template <>
+struct Decoder<bool> {
+  static Result<bool> decode(const json& v, const Call&) {
+    if (!v.is_boolean()) return fail(invalid_type(v, "a boolean"));
+    return v.get<bool>();
+  }
+};
+
+template <>
+struct Decoder<std::string> {
+  static Result<std::string> decode(const json& v, const Call&) {
+    if (!v.is_string()) return fail(invalid_type(v, "a string"));
+    return v.get<std::string>();
+  }
+};
+
+template <>
+struct Decoder<std::uint64_t> {
+  static Result<std::uint64_t> decode(const json& v, const Call&) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer()) return fail(invalid_value(v, "u64"));
+    return fail(invalid_type(v, "u64"));
+  }
+};
+
+template <>
+struct Decoder<std::vector<std::uint8_t>> {
+  static Result<std::vector<std::uint8_t>> decode(const json& v, const Call&) {
+    if (!v.is_array()) return fail(invalid_type(v, "a sequence"));
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(v.size());
+    for (const auto& item : v) {
+      if (item.is_number_unsigned()) {
+        auto n = item.get<std::uint64_t>();
+        if (n > 255) return fail(invalid_value(item, "u8"));
+        bytes.push_back(static_cast<std::uint8_t>(n));
+      } else if (item.is_number_integer()) {
+        return fail(invalid_value(item, "u8"));
+      } else {
+        return fail(invalid_type(item, "u8"));
+      }
+    }
+    return bytes;
+  }
+};
+
+inline constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
+
+template <>
+struct Decoder<Channel> {
+  static Result<Channel> decode(const json& v, const Call& call) {
+    if (!v.is_string()) return fail(invalid_type(v, "a channel reference"));
+    const auto& text = v.get_ref<const std::string&>();
+    if (text.rfind(kChannelPrefix, 0) != 0 || text.size() == kChannelPrefix.size() ||
+        text.size() > kChannelPrefix.size() + 10)
+      return fail(invalid_value(v, "a channel reference"));
+    std::uint64_t id = 0;
+    for (char c : std::string_view(text).substr(kChannelPrefix.size())) {
+      if (c < '0' || c > '9') return fail(invalid_value(v, "a channel reference"));
+      id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (id > std::numeric_limits<std::uint32_t>::max() || !call.channels)
+      return fail(invalid_value(v, "a channel reference"));
+    return call.channels(static_cast<std::uint32_t>(id));
+  }
+};
+
+inline std::string invalid_args(const Call& call, std::string_view key, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + call.name + "`: " + std::string(reason);
+}
+
+// The member `key` of the call's arguments, or nullptr when absent. Bytes payloads and
+// non-object arguments have no members.
+inline const json* member(const Call& call, std::string_view key) {
+  if (call.bytes_payload || !call.args.is_object()) return nullptr;
+  auto it = call.args.find(key);
+  return it == call.args.end() ? nullptr : &*it;
+}
+
+inline std::string missing(const Call& call, std::string_view key) {
+  if (call.bytes_payload)
+    return invalid_args(call, key,
+                        "command " + call.name + " expected a value for key " + std::string(key) +
+                            " but the IPC call used a bytes payload");
+  return invalid_args(call, key, "command " + call.name + " missing required key " + std::string(key));
+}
+
+// A required argument.
+template <class T>
+Result<T> required(const Call& call, std::string_view key) {
+  const json* v = member(call, key);
+  if (!v) return fail(missing(call, key));
+  auto decoded = Decoder<T>::decode(*v, call);
+  if (!decoded) return fail(invalid_args(call, key, decoded.error()));
+  return std::move(decoded).value();
+}
+
+// An optional argument: absent and null both mean none.
+template <class T>
+Result<std::optional<T>> optional(const Call& call, std::string_view key) {
+  if (call.bytes_payload) return fail(missing(call, key));
+  const json* v = member(call, key);
+  if (!v || v->is_null()) return std::optional<T>{};
+  auto decoded = Decoder<T>::decode(*v, call);
+  if (!decoded) return fail(invalid_args(call, key, decoded.error()));
+  return std::optional<T>(std::move(decoded).value());
+}
+
+}  // namespace velmora::shell::args

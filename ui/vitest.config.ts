@@ -1,0 +1,17 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+import { fileURLToPath } from 'node:url';
+
+const root = fileURLToPath(new URL('..', import.meta.url));
+
+export default defineConfig({
+  root,
+  plugins: [react()],
+  test: {
+    include: ['ui/**/*.test.{ts,tsx}', 'standins/**/*.test.ts'],
+    exclude: ['**/node_modules/**', 'ui/**/*.live.test.{ts,tsx}'],
+    environment: 'jsdom',
+    setupFiles: ['ui/test/setup.ts'],
+    restoreMocks: true,
+  },
+});
