@@ -6,6 +6,8 @@ const root = fileURLToPath(new URL('..', import.meta.url));
 
 export default defineConfig({
   root,
+  // Build-time settings (VITE_*) live in ui/.env, beside the interface.
+  envDir: fileURLToPath(new URL('.', import.meta.url)),
   plugins: [react()],
   test: {
     include: ['ui/**/*.test.{ts,tsx}', 'standins/**/*.test.ts'],

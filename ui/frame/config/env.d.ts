@@ -1,0 +1,14 @@
+// Build-time settings read through import.meta.env (see ui/.env).
+interface ImportMetaEnv {
+  readonly VITE_API_BASE: string;
+  readonly VITE_AUTH_ORIGIN: string;
+  readonly VITE_HEALTH_URL: string;
+  readonly VITE_FIREBASE_API_KEY: string;
+  readonly VITE_FIREBASE_AUTH_DOMAIN: string;
+  readonly VITE_FIREBASE_PROJECT_ID: string;
+  readonly VITE_FIREBASE_STORAGE_BUCKET: string;
+  readonly VITE_FIREBASE_MESSAGING_SENDER_ID: string;
+  readonly VITE_FIREBASE_APP_ID: string;
+  readonly VITE_FIREBASE_MEASUREMENT_ID: string;
+  readonly VITE_AUTH_EMULATOR_URL?: string;
+}

@@ -1,0 +1,54 @@
+// The interface's own settings, fixed when it is built (ui/.env and its overrides).
+import { AppManifest } from '../platform/appManifest';
+
+function required(name: keyof ImportMetaEnv): string {
+  const value = import.meta.env[name];
+  if (typeof value !== 'string' || value === '') throw new Error(`Build setting ${name} is not set`);
+  return value;
+}
+
+export interface AppConfigShape {
+  /** Base URL of generation 1 of the cloud API; ends in "/api". */
+  readonly baseApi: string;
+  readonly appVersion: string;
+}
+
+export const AppConfig: AppConfigShape = Object.freeze({
+  baseApi: required('VITE_API_BASE'),
+  appVersion: AppManifest.version,
+});
+
+/** Origin of the sign-in web pages and the token-exchange endpoints (no trailing "/"). */
+export const authOrigin: string = required('VITE_AUTH_ORIGIN').replace(/\/+$/, '');
+
+/** Start-up health probe; a setting of its own, not derived from the API base. */
+export const healthUrl: string = required('VITE_HEALTH_URL');
+
+/** The identity provider's settings, under its published member names. */
+export interface IdentitySettings {
+  apiKey: string;
+  authDomain: string;
+  projectId: string;
+  storageBucket: string;
+  messagingSenderId: string;
+  appId: string;
+  measurementId: string;
+}
+
+export const identitySettings: IdentitySettings = Object.freeze({
+  apiKey: required('VITE_FIREBASE_API_KEY'),
+  authDomain: required('VITE_FIREBASE_AUTH_DOMAIN'),
+  projectId: required('VITE_FIREBASE_PROJECT_ID'),
+  storageBucket: required('VITE_FIREBASE_STORAGE_BUCKET'),
+  messagingSenderId: required('VITE_FIREBASE_MESSAGING_SENDER_ID'),
+  appId: required('VITE_FIREBASE_APP_ID'),
+  measurementId: required('VITE_FIREBASE_MEASUREMENT_ID'),
+});
+
+/** Address of the identity emulator, or undefined for the hosted provider. */
+export const authEmulatorUrl: string | undefined = import.meta.env.VITE_AUTH_EMULATOR_URL || undefined;
+
+/** Generation 1 base unchanged; generation 2 = the base without its trailing "/api", plus "/v2". */
+export function apiBases(baseApi: string): { v1: string; v2: string } {
+  return { v1: baseApi, v2: `${baseApi.replace(/\/api\/?$/, '')}/v2` };
+}

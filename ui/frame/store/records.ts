@@ -1,0 +1,166 @@
+// The plain records the store and the services pass around.
+
+/** The signed-in user as the cloud API reports it. */
+export interface User {
+  /** Null (or absent) means nobody is signed in. */
+  id?: number | null;
+  full_name?: string;
+  system_role?: string;
+  isAdmin?: boolean;
+  image_url?: string | null;
+  created_at?: string | null;
+  last_login_at?: string | null;
+  active?: boolean;
+  email?: string;
+  password_reset_required: boolean;
+}
+
+const USER_FIELDS = [
+  'id',
+  'full_name',
+  'system_role',
+  'isAdmin',
+  'image_url',
+  'created_at',
+  'last_login_at',
+  'active',
+  'email',
+] as const;
+
+export const emptyUser = (): User => ({
+  id: null,
+  full_name: '',
+  system_role: 'user',
+  isAdmin: false,
+  image_url: null,
+  created_at: null,
+  last_login_at: null,
+  active: true,
+  email: '',
+  password_reset_required: false,
+});
+
+type RecordLike = Record<string, unknown>;
+
+function has(record: RecordLike, key: string): boolean {
+  return Object.prototype.hasOwnProperty.call(record, key) && record[key] !== undefined;
+}
+
+/** Copies the fields the record has; only password_reset_required gets a default. */
+export function buildUser(record: RecordLike | null | undefined): User {
+  if (record === null || record === undefined) return emptyUser();
+  const user: Record<string, unknown> = {};
+  for (const key of USER_FIELDS) if (has(record, key)) user[key] = record[key];
+  user.password_reset_required = has(record, 'password_reset_required') ? record.password_reset_required : false;
+  return user as unknown as User;
+}
+
+export type OrganizationRole = 'owner' | 'admin' | 'member' | 'viewer';
+
+export interface Organization {
+  /** Null means no organization. */
+  id: number | null;
+  name: string;
+  role?: OrganizationRole | string;
+}
+
+export const emptyOrganization = (): Organization => ({ id: null, name: '' });
+
+export function buildOrganization(record: RecordLike | null | undefined): Organization {
+  if (record === null || record === undefined) return emptyOrganization();
+  const organization: Organization = {
+    id: (record.id as number | null | undefined) ?? null,
+    name: (record.name as string | undefined) ?? '',
+  };
+  if (has(record, 'role')) organization.role = record.role as string;
+  return organization;
+}
+
+export type Gender = 'M' | 'F';
+
+export interface Patient {
+  id: number | null;
+  first_name: string;
+  last_name: string;
+  dob: Date | null;
+  gender: Gender | string;
+  created_at: Date | null;
+  mrn: string | null;
+  phone: string;
+  email: string;
+  full_name: string;
+  age: number | null;
+}
+
+const MS_PER_YEAR = 31_557_600_000; // 365.25 days
+
+export const emptyPatient = (): Patient => ({
+  id: null,
+  first_name: '',
+  last_name: '',
+  dob: null,
+  gender: 'M',
+  created_at: null,
+  mrn: null,
+  phone: '',
+  email: '',
+  full_name: '',
+  age: null,
+});
+
+const pad = (n: number, width = 2) => String(n).padStart(width, '0');
+
+/**
+ * A date of birth on the wire is midnight UTC of the birthday; here it becomes
+ * local midnight of the same calendar day, so it shows the same day in every zone.
+ */
+function dobFromWire(value: unknown): Date | null {
+  if (value === null || value === undefined || value === '') return null;
+  if (value instanceof Date) return new Date(value.getTime());
+  if (typeof value === 'number') return new Date(value);
+  if (typeof value !== 'string') return null;
+  const utc = new Date(value);
+  if (Number.isNaN(utc.getTime())) return null;
+  const local = new Date(0);
+  local.setFullYear(utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate());
+  local.setHours(utc.getUTCHours(), utc.getUTCMinutes(), utc.getUTCSeconds(), 0);
+  return local;
+}
+
+/** The wire form of a date of birth: midnight UTC of its local calendar day, as ISO text. */
+export function dobToWire(date: Date): string {
+  const utc = new Date(0);
+  utc.setUTCFullYear(date.getFullYear(), date.getMonth(), date.getDate());
+  utc.setUTCHours(0, 0, 0, 0);
+  return utc.toISOString();
+}
+
+/** The "YYYY-MM-DD" calendar day of a local date. */
+export function localDay(date: Date): string {
+  return `${pad(date.getFullYear(), 4)}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+}
+
+function textOrEmpty(value: unknown): string {
+  return value === null || value === undefined ? '' : String(value);
+}
+
+export function buildPatient(record: RecordLike | null | undefined, now: number = Date.now()): Patient {
+  if (record === null || record === undefined) return emptyPatient();
+  const first_name = textOrEmpty(record.first_name);
+  const last_name = textOrEmpty(record.last_name);
+  const dob = dobFromWire(record.dob);
+  const created = typeof record.created_at === 'string' && record.created_at !== '' ? new Date(record.created_at) : null;
+  return {
+    id: (record.id as number | null | undefined) ?? null,
+    first_name,
+    last_name,
+    dob,
+    gender: (record.gender as string | undefined) ?? 'M',
+    created_at: created,
+    mrn: textOrEmpty(record.mrn),
+    phone: textOrEmpty(record.phone),
+    email: textOrEmpty(record.email),
+    full_name: `${first_name} ${last_name}`,
+    age: dob ? Math.floor((now - dob.getTime()) / MS_PER_YEAR) : 0,
+  };
+}

@@ -1,0 +1,33 @@
+// The interface's one application store: the persisted signed-in state and this window's device state.
+import { combineReducers, configureStore } from '@reduxjs/toolkit';
+import { FLUSH, PAUSE, PERSIST, persistReducer, persistStore, PURGE, REGISTER, REHYDRATE, type Storage } from 'redux-persist';
+import createWebStorage from 'redux-persist/es/storage/createWebStorage';
+import { deviceReducer } from './deviceSlice';
+import { sessionReducer } from './sessionSlice';
+
+/** Local-storage key of the signed-in state: "persist:" + this. */
+export const SESSION_PERSIST_KEY = 'auth';
+
+export function createStateStore(storage: Storage = createWebStorage('local')) {
+  const reducer = combineReducers({
+    auth: persistReducer({ key: SESSION_PERSIST_KEY, storage }, sessionReducer),
+    device: deviceReducer,
+  });
+  const store = configureStore({
+    reducer,
+    middleware: (getDefault) =>
+      getDefault({
+        serializableCheck: {
+          ignoredActions: [FLUSH, REHYDRATE, PAUSE, PERSIST, PURGE, REGISTER, 'devices/setPatient', 'devices/clearPatient'],
+          // The chosen patient carries Date values; it is never stored.
+          ignoredPaths: ['device.patient'],
+        },
+      }),
+  });
+  const persistor = persistStore(store);
+  return { store, persistor };
+}
+
+export type StateStore = ReturnType<typeof createStateStore>['store'];
+export type RootState = ReturnType<StateStore['getState']>;
+export type AppDispatch = StateStore['dispatch'];
