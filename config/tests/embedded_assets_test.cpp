@@ -1,0 +1,39 @@
+// The compiled-in table against the interface folder it was generated from.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/asset_builder.hpp"
+#include "config/generated_assets.hpp"
+
+using namespace velmora;
+
+TEST(EmbeddedAssets, EveryFileOfTheInterfaceRoundTrips) {
+  const AssetTable table = generated::asset_table();
+  auto files = assets::read_folder(VELMORA_UI_OUT);
+  ASSERT_TRUE(files) << files.error();
+  ASSERT_FALSE(files->empty());
+  EXPECT_EQ(table.size(), files->size());
+  std::size_t raw = 0;
+  std::set<std::string> want_hashes;
+  for (const auto& f : *files) {
+    const auto got = table.get(f.key);
+    ASSERT_TRUE(got) << f.key;
+    EXPECT_EQ(*got, f.bytes) << f.key;
+    raw += f.bytes.size();
+    if (f.key.ends_with(".js")) want_hashes.insert(assets::script_hash(f.bytes));
+  }
+  EXPECT_EQ(table.uncompressed_bytes(), raw);
+  EXPECT_LE(table.compressed_bytes(), raw);
+  EXPECT_EQ(std::set<std::string>(table.script_hashes().begin(), table.script_hashes().end()), want_hashes);
+  EXPECT_EQ(table.script_hashes().size(), want_hashes.size());
+  for (const auto& h : table.script_hashes()) {
+    EXPECT_EQ(h.size(), 53u) << h;
+    EXPECT_TRUE(h.starts_with("'sha256-") && h.ends_with("='")) << h;
+  }
+  EXPECT_EQ(table.displacements().size(), (table.size() + 4) / 5);
+  ASSERT_TRUE(table.contains("/index.html"));
+  EXPECT_EQ(serve_asset(table, "app://localhost/").key, "/index.html");
+  EXPECT_EQ(serve_asset(table, "app://localhost/no/such/page").mime_type, "text/html");
+}
