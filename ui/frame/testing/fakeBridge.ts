@@ -95,7 +95,7 @@ export class FakeBridge {
   }
 
   /** Registers (or replaces) a command. */
-  on(cmd: string, command: FakeCommand | FakeCommand['handle']): this {
+  on(cmd: string, command: FakeCommand | NonNullable<FakeCommand['handle']>): this {
     this.commands.set(cmd, typeof command === 'function' ? { handle: command } : command);
     return this;
   }

@@ -1,0 +1,94 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { buildOrganization, buildPatient, buildUser, dobToWire, emptyPatient, emptyUser, localDay } from './records';
+
+describe('buildUser', () => {
+  it('copies only the fields the record has; password_reset_required defaults to false', () => {
+    expect(buildUser({ id: 1, email: 'a@b.c', extra: 'x' })).toEqual({ id: 1, email: 'a@b.c', password_reset_required: false });
+    const user = buildUser({ id: 1 });
+    expect('system_role' in user).toBe(false);
+    expect(buildUser({ id: 2, password_reset_required: true, system_role: 'tester', active: false })).toEqual({
+      id: 2,
+      password_reset_required: true,
+      system_role: 'tester',
+      active: false,
+    });
+  });
+
+  it('builds the empty user from null', () => {
+    expect(buildUser(null)).toEqual(emptyUser());
+    expect(buildUser(null).id).toBeNull();
+    expect(buildUser(null).system_role).toBe('user');
+  });
+});
+
+describe('buildOrganization', () => {
+  it.each([
+    [null, { id: null, name: '' }],
+    [{ id: 3, name: 'C', role: 'Owner', other: 1 }, { id: 3, name: 'C', role: 'Owner' }],
+    [{ id: 4 }, { id: 4, name: '' }],
+  ])('%o', (record, organization) => {
+    expect(buildOrganization(record)).toEqual(organization);
+  });
+});
+
+const zones = ['UTC', 'Asia/Tokyo', 'America/Los_Angeles', 'Pacific/Kiritimati', 'Pacific/Pago_Pago'];
+
+describe.each(zones)('dates of birth in %s', (zone) => {
+  const previous = process.env.TZ;
+  beforeEach(() => {
+    process.env.TZ = zone;
+  });
+  afterEach(() => {
+    process.env.TZ = previous;
+  });
+
+  it('applies the zone', () => {
+    const offsets: Record<string, number> = { 'Asia/Tokyo': -540, 'Pacific/Kiritimati': -840 };
+    if (zone in offsets) expect(new Date(2020, 0, 1).getTimezoneOffset()).toBe(offsets[zone]);
+  });
+
+  it('midnight UTC of 1 May 1990 shows 1 May 1990; age counts from it', () => {
+    const may1 = '1990-05-01T00:00:00.000Z';
+    expect(localDay(buildPatient({ dob: may1 }).dob!)).toBe('1990-05-01');
+    expect(buildPatient({ dob: may1 }, new Date(2026, 3, 30, 12).getTime()).age).toBe(35);
+    expect(buildPatient({ dob: may1 }, new Date(2026, 4, 2, 12).getTime()).age).toBe(36);
+  });
+
+  it.each(['1990-05-01T00:00:00.000Z', '2000-02-29T00:00:00Z', '1969-12-31T00:00:00.000Z', '2024-01-01'])(
+    'five read/write cycles of %s keep the calendar day',
+    (wire) => {
+      const day = wire.slice(0, 10);
+      let text = wire;
+      for (let i = 0; i < 5; i += 1) {
+        const patient = buildPatient({ id: 1, dob: text });
+        expect(localDay(patient.dob!)).toBe(day);
+        text = dobToWire(patient.dob!);
+        expect(text).toBe(`${day}T00:00:00.000Z`);
+      }
+    },
+  );
+
+  it('a date picked in the form is written as its own calendar day', () => {
+    expect(dobToWire(new Date(1990, 4, 1))).toBe('1990-05-01T00:00:00.000Z');
+    expect(dobToWire(new Date(1990, 4, 1, 23, 59))).toBe('1990-05-01T00:00:00.000Z');
+  });
+});
+
+describe('buildPatient', () => {
+  it('fills the defaults of a sparse record', () => {
+    const p = buildPatient({ id: 9, first_name: 'Ann', last_name: 'Lee', mrn: null });
+    expect(p).toMatchObject({ id: 9, dob: null, age: 0, mrn: '', phone: '', email: '', gender: 'M', full_name: 'Ann Lee', created_at: null });
+  });
+
+  it('reads created_at and number dates as instants', () => {
+    const p = buildPatient({ created_at: '2025-01-02T03:04:05Z', dob: 0, gender: 'F' });
+    expect(p.created_at?.toISOString()).toBe('2025-01-02T03:04:05.000Z');
+    expect(p.dob?.getTime()).toBe(0);
+    expect(p.gender).toBe('F');
+  });
+
+  it('the empty patient has no age', () => {
+    expect(emptyPatient().age).toBeNull();
+    expect(buildPatient(null).mrn).toBeNull();
+  });
+});
