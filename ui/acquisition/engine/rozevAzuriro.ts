@@ -12,7 +12,7 @@ import { wallClock, type Clock } from './clock';
 import { judgeContact } from './contact';
 import { SampleBuffer } from './sampleBuffer';
 import { timeSection } from './sectionTimer';
-import type { Contact, EcgDisplay, EngineOptions, LiveUpdate, Phase } from './types';
+import type { BadRegion, Contact, EcgDisplay, EngineOptions, LiveUpdate, Phase } from './types';
 
 export { setSectionTimer } from './sectionTimer';
 
@@ -107,6 +107,14 @@ export class RozevAzuriro {
 
   get bufferLength(): number {
     return this.buffer.length;
+  }
+
+  getScanStartIndex(): number | null {
+    return this.scanStartIndex;
+  }
+
+  getBadRegions(): { closed: BadRegion[]; openStart: number | null } {
+    return { closed: this.badRegions.closed.map((r) => ({ ...r })), openStart: this.badRegions.openStart };
   }
 
   ingest(bytes: PacketBytes): void {
