@@ -3,13 +3,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps ui native test-native test-ui test-e2e bench clean
+.PHONY: run test deps ui native test-native test-ui test-e2e test-fuzz bench clean
 
 run: deps ui native
 	scripts/run.sh
 
 test: deps ui native
-	$(MAKE) --no-print-directory test-native test-ui test-e2e
+	$(MAKE) --no-print-directory test-native test-ui test-e2e test-fuzz
 
 deps:
 	scripts/install-deps.sh
@@ -29,6 +29,10 @@ test-ui:
 
 test-e2e:
 	e2e/run.sh
+
+# A short bounded libFuzzer pass (clang) over the argument decoder and the asset paths.
+test-fuzz:
+	fuzz/run.sh
 
 bench: deps ui native
 	bench/run.sh
