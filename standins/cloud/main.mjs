@@ -1,0 +1,33 @@
+#!/usr/bin/env node
+// Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
+// [--seed FILE] [--admin]. Prints one "listening" line when it accepts requests.
+import { readFile } from 'node:fs/promises';
+import { parseArgs } from 'node:util';
+import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
+
+const { values } = parseArgs({
+  options: {
+    port: { type: 'string', default: process.env.VELMORA_CLOUD_PORT ?? '48180' },
+    project: { type: 'string', default: process.env.VELMORA_IDENTITY_PROJECT ?? 'demo-velmora' },
+    seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
+    admin: { type: 'boolean', default: false },
+    origin: { type: 'string', multiple: true },
+  },
+});
+
+const seed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+const cloud = await startCloud({
+  port: Number(values.port),
+  projectId: values.project,
+  seed,
+  admin: values.admin,
+  ...(values.origin ? { origins: [...DEFAULT_ORIGINS, ...values.origin] } : {}),
+});
+console.log(`cloud stand-in listening on ${cloud.url}`);
+
+const stop = async () => {
+  await cloud.close();
+  process.exit(0);
+};
+process.on('SIGINT', stop);
+process.on('SIGTERM', stop);
