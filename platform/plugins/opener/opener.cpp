@@ -40,7 +40,7 @@ std::string opener_click_script() {
     let address;
     try { address = new URL(link.href, document.baseURI); } catch (_) { return; }
     if (!allowed.includes(address.protocol)) return;
-    const native = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velmora;
+    const native = window.__velmoraNative;
     if (!native) return;
     event.preventDefault();
     native.postMessage({ cmd: 'plugin:opener|open_url', args: { url: address.href } }).catch(() => undefined);
@@ -70,9 +70,12 @@ std::vector<std::string> OpenerService::document_start_scripts() const { return 
 Status OpenerService::setup(shell::AppHandle& app) {
   scope_ = read_scope_(app);
   if (scope_.empty()) log::warn("opener: empty URL scope, nothing will be opened");
-  when_window_ready(app, "main", [](GtkWindow*, WebKitWebView* view) {
-    g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(refuse_new_window_policy), nullptr);
+  // Setup runs before GTK starts; the window is looked for once the loop runs.
+  app.run_on_main([&app] {
+    when_window_ready(app, "main", [](GtkWindow*, WebKitWebView* view) {
+      g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
+      g_signal_connect(view, "decide-policy", G_CALLBACK(refuse_new_window_policy), nullptr);
+    });
   });
   return {};
 }

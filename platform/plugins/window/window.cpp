@@ -101,10 +101,13 @@ WindowOperations::Flags& WindowOperations::flags_for(shell::AppHandle& app, cons
 }
 
 Status WindowOperations::setup(shell::AppHandle& app) {
+  // Setup runs before GTK starts: the backend can still be chosen, and the window is
+  // looked for once the loop runs.
+  prefer_x11();
   auto& f = flags_["main"];
   f.app = &app;
   // std::map keeps the element's address stable for the signal handlers.
-  when_window_ready(app, "main", [&f](GtkWindow* w, WebKitWebView*) { attach(f, w); });
+  app.run_on_main([&app, &f] { when_window_ready(app, "main", [&f](GtkWindow* w, WebKitWebView*) { attach(f, w); }); });
   return {};
 }
 

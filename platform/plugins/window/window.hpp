@@ -16,7 +16,7 @@ namespace velmora::plugins {
 // full-screen or maximized state changes.
 inline constexpr const char* kResizeEvent = "window://resize";
 
-// Selects GDK's X11 backend; must run before GTK is initialised.
+// Selects GDK's X11 backend; must run before GTK is initialised (setup does it).
 void prefer_x11_backend();
 
 class WindowOperations : public shell::Plugin {
