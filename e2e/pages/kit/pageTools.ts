@@ -26,7 +26,9 @@ export async function openScene(browser: Browser, harness: Harness, scene: strin
       (window as unknown as { __velmoraOs: unknown }).__velmoraOs = { platform: name };
     }, options.platform);
   }
-  await page.clock.install();
+  // Time stands still until a test moves it.
+  await page.clock.install({ time: 0 });
+  await page.clock.pauseAt(1000);
   const query = new URLSearchParams({ scene, ...Object.fromEntries(Object.entries(options.query ?? {}).map(([k, v]) => [k, String(v)])) });
   await page.goto(`${harness.url}?${query.toString()}`);
   await page.waitForFunction((name) => document.body.dataset.scene === name, scene);

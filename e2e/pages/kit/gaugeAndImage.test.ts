@@ -1,0 +1,248 @@
+// The readiness gauge's counting on a fake clock, and the score image as Chromium draws it.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { inflateSync } from 'node:zlib';
+import { launchChromium } from '../../lib/chromium';
+import { startHarness, type Harness } from './harnessServer';
+import { advance, openScene } from './pageTools';
+
+let harness: Harness;
+let browser: Browser;
+
+beforeAll(async () => {
+  harness = await startHarness();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await harness?.close();
+});
+
+const gaugeValue = (page: Page) => page.locator('.readiness-gauge').getAttribute('data-value');
+
+describe('ReadinessGauge', () => {
+  it('counts one step per 30 ms from 5 to 100 and reports completion once', async () => {
+    const page = await openScene(browser, harness, 'gauge');
+    expect(await gaugeValue(page)).toBe('5');
+    await advance(page, 300);
+    const early = Number(await gaugeValue(page));
+    expect(early).toBeGreaterThanOrEqual(14);
+    expect(early).toBeLessThanOrEqual(15);
+    await advance(page, 2700);
+    expect(await gaugeValue(page)).toBe('100');
+    expect(await page.locator('.gauge-percent').textContent()).toBe('100%');
+    expect(await page.locator('.gauge-label-text').textContent()).toBe('Ready');
+    await advance(page, 1000);
+    expect(await page.evaluate(() => window.__completions)).toBe(1);
+    await page.close();
+  });
+
+  it('ends a 0 → 72 count in caution yellow at 72 % of the body', async () => {
+    const page = await openScene(browser, harness, 'gauge', { query: { to: 72, min: 0, speed: 2 } });
+    await advance(page, 60 * 30);
+    expect(await gaugeValue(page)).toBe('30');
+    await advance(page, 60 * 42 + 600);
+    expect(await gaugeValue(page)).toBe('72');
+    // Let the 0.4 s height transition settle (CSS runs on real time).
+    await page.waitForTimeout(600);
+    const ratio = await page.evaluate(() => {
+      const body = document.querySelector('.gauge-body') as HTMLElement;
+      const fill = document.querySelector('.gauge-fill') as HTMLElement;
+      return fill.getBoundingClientRect().height / body.clientHeight;
+    });
+    expect(ratio).toBeCloseTo(0.72, 2);
+    expect(await page.locator('.gauge-label-text').evaluate((el) => getComputedStyle(el).color)).toBe('rgb(234, 179, 8)');
+    await page.close();
+  });
+});
+
+interface Png {
+  width: number;
+  height: number;
+  pixel(x: number, y: number): [number, number, number, number];
+}
+
+/** Decodes an 8-bit RGBA, non-interlaced PNG (what a canvas writes). */
+function decodePng(bytes: Buffer): Png {
+  expect(bytes.subarray(0, 8).toString('hex')).toBe('89504e470d0a1a0a');
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  const idat: Buffer[] = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.subarray(offset + 4, offset + 8).toString('ascii');
+    const data = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      expect([data[8], data[9], data[12]]).toEqual([8, 6, 0]);
+    } else if (type === 'IDAT') idat.push(data);
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * 4;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x += 1) {
+      const a = x >= 4 ? out[y * stride + x - 4] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 4 && y > 0 ? out[(y - 1) * stride + x - 4] : 0;
+      let value = line[x];
+      if (filter === 1) value += a;
+      else if (filter === 2) value += b;
+      else if (filter === 3) value += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = value & 0xff;
+    }
+  }
+  return {
+    width,
+    height,
+    pixel: (x, y) => {
+      const i = y * stride + x * 4;
+      return [out[i], out[i + 1], out[i + 2], out[i + 3]];
+    },
+  };
+}
+
+async function renderImage(page: Page, score: number): Promise<Png> {
+  const url = await page.evaluate(
+    (s) => (window.__kit.renderScoreImage as (score: number) => Promise<string>)(s),
+    score,
+  );
+  expect(url.startsWith('data:image/png;base64,')).toBe(true);
+  return decodePng(Buffer.from(url.slice('data:image/png;base64,'.length), 'base64'));
+}
+
+type Hue = (r: number, g: number, b: number) => boolean;
+const yellowish: Hue = (r, g, b) => r > 60 && g > 0.55 * r && g < 0.95 * r && b < 0.35 * r;
+const greenish: Hue = (r, g, b) => g > 60 && g > 1.4 * r && g > 1.4 * b;
+const reddish: Hue = (r, g, b) => r > 60 && r > 2 * g && r > 2 * b;
+const whitish: Hue = (r, g, b) => r > 225 && g > 225 && b > 225;
+
+interface Box {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/** Pixels of a hue inside a box (image pixels), and their horizontal extent. */
+function scan(png: Png, hue: Hue, box: Box): { count: number; left: number; right: number } {
+  let count = 0;
+  let left = Infinity;
+  let right = -Infinity;
+  for (let y = box.y0; y < box.y1; y += 1) {
+    for (let x = box.x0; x < box.x1; x += 1) {
+      const [r, g, b] = png.pixel(x, y);
+      if (!hue(r, g, b)) continue;
+      count += 1;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+    }
+  }
+  return { count, left, right };
+}
+
+async function textWidth(page: Page, font: string, text: string, letterSpacing = '0px'): Promise<number> {
+  return page.evaluate(
+    ([f, t, spacing]) => {
+      const ctx = document.createElement('canvas').getContext('2d')!;
+      ctx.font = f;
+      ctx.letterSpacing = spacing;
+      return ctx.measureText(t).width;
+    },
+    [font, text, letterSpacing] as const,
+  );
+}
+
+// Panel layout (400 × 700): the body spans x 100..300, y 156.5..536.5; the label row
+// y 556.5..577.5; the score text is centred at y 346.5. Image pixels are twice that.
+const FILL_SURFACE = { x0: 220, y0: 490, x1: 580, y1: 560 };
+const BODY_TOP = { x0: 220, y0: 330, x1: 580, y1: 400 };
+const BODY_BOTTOM = { x0: 220, y0: 1000, x1: 580, y1: 1060 };
+const LABEL_ROW = { x0: 0, y0: 1108, x1: 800, y1: 1160 };
+const PERCENT = { x0: 210, y0: 640, x1: 590, y1: 750 };
+
+describe('score image', () => {
+  it('draws 79.6 as an 800 × 1400 PNG with the yellow fill, "80%" and "Caution"', async () => {
+    const page = await openScene(browser, harness, 'image');
+    const png = await renderImage(page, 79.6);
+    expect([png.width, png.height]).toEqual([800, 1400]);
+    expect(png.pixel(5, 5)).toEqual([0, 0, 0, 255]);
+    expect(scan(png, yellowish, FILL_SURFACE).count).toBeGreaterThan(10_000);
+    expect(scan(png, yellowish, BODY_TOP).count).toBe(0);
+
+    // The label row is the dot, 8 px, then "Caution" in yellow, centred.
+    const label = scan(png, yellowish, LABEL_ROW);
+    const labelWidth = 2 * (10 + 8 + (await textWidth(page, 'bold 18px Arial', 'Caution', '0.5px')));
+    expect(label.right - label.left).toBeGreaterThan(labelWidth - 10);
+    expect(label.right - label.left).toBeLessThan(labelWidth + 4);
+    expect(Math.abs((label.left + label.right) / 2 - 400)).toBeLessThan(6);
+
+    // The white score text has the width of "80%", not of "79%" or "79.6%".
+    const percent = scan(png, whitish, PERCENT);
+    const eighty = 2 * (await textWidth(page, 'bold 40px Arial', '80%'));
+    expect(percent.right - percent.left).toBeGreaterThan(eighty - 10);
+    expect(percent.right - percent.left).toBeLessThan(eighty + 4);
+    await page.close();
+  });
+
+  it('leaves the battery empty for 0 and fills it for 120', async () => {
+    const page = await openScene(browser, harness, 'image');
+    const empty = await renderImage(page, 0);
+    expect(scan(empty, reddish, BODY_BOTTOM).count).toBe(0);
+    expect(scan(empty, reddish, FILL_SURFACE).count).toBe(0);
+    expect(scan(empty, reddish, LABEL_ROW).count).toBeGreaterThan(100);
+
+    const full = await renderImage(page, 120);
+    expect(scan(full, greenish, BODY_TOP).count).toBeGreaterThan(10_000);
+    expect(scan(full, greenish, BODY_BOTTOM).count).toBeGreaterThan(5_000);
+    const hundredTwenty = 2 * (await textWidth(page, 'bold 40px Arial', '120%'));
+    const percent = scan(full, whitish, PERCENT);
+    expect(percent.right - percent.left).toBeGreaterThan(hundredTwenty - 10);
+    await page.close();
+  });
+
+  it('draws the same picture every time', async () => {
+    const page = await openScene(browser, harness, 'image');
+    const first = await page.evaluate(() => (window.__kit.renderScoreImage as (s: number) => Promise<string>)(64));
+    const second = await page.evaluate(() => (window.__kit.renderScoreImage as (s: number) => Promise<string>)(64));
+    expect(second).toBe(first);
+    await page.close();
+  });
+
+  it('uploads imageBase64 beginning with "," that decodes to the PNG', async () => {
+    const page = await openScene(browser, harness, 'image');
+    await page.evaluate(() =>
+      (window.__kit.uploadScoreImage as (s: unknown, org: string) => Promise<void>)({ id: 'hrs-1', aiInsights: { vyqScore: 79.6 } }, 'org-9'),
+    );
+    const posts = (await page.evaluate(() => window.__posts)) as { path: string; body: { imageBase64: string; id: string }; query: unknown }[];
+    expect(posts).toHaveLength(1);
+    expect(posts[0].path).toBe('/auth/upload-report-image');
+    expect(posts[0].query).toEqual({ orgId: 'org-9' });
+    expect(posts[0].body.id).toBe('hrs-1');
+    expect(posts[0].body.imageBase64.startsWith(',')).toBe(true);
+    const png = decodePng(Buffer.from(posts[0].body.imageBase64.slice(1), 'base64'));
+    expect([png.width, png.height]).toEqual([800, 1400]);
+    await page.close();
+  });
+});
+
+declare global {
+  interface Window {
+    __kit: Record<string, unknown>;
+    __completions?: number;
+    __posts?: unknown[];
+  }
+}
