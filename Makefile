@@ -26,6 +26,7 @@ test-native:
 
 test-ui:
 	npx vitest run --config ui/vitest.config.ts
+	npx vitest run --config ui/vitest.live.config.ts
 
 test-e2e:
 	e2e/run.sh
