@@ -16,6 +16,11 @@ export function streamBandpass(samples: ArrayLike<number>): Float64Array {
   return normalizePeak(forwardBackward(STREAM_BANDPASS_B, STREAM_BANDPASS_A, samples));
 }
 
+/** Forward-backward slope filter of the band-passed signal, normalised. */
+export function streamSlope(band: ArrayLike<number>): Float64Array {
+  return normalizePeak(forwardBackward(STREAM_SLOPE_H, [1], band));
+}
+
 /** Trailing 38-sample mean of the squared slope; N + 37 values. */
 function integrate(slope: Float64Array): Float64Array {
   const n = slope.length;
@@ -64,7 +69,7 @@ export function StreamQrsDetector(samples: ArrayLike<number>): number[] {
   const n = samples.length;
   if (n === 0) return [];
   const band = streamBandpass(samples);
-  const slope = normalizePeak(forwardBackward(STREAM_SLOPE_H, [1], band));
+  const slope = streamSlope(band);
   const y = integrate(slope);
   const survivors = suppressCandidates(integratedCandidates(y), y);
   if (survivors.length < 2) return [];
