@@ -62,22 +62,26 @@ function KeyboardScene() {
   return (
     <div style={{ display: 'flex', flexDirection: 'column', height: '100vh' }}>
       <div id="scroller" style={{ flex: '1 1 auto', overflowY: 'auto', paddingBottom: 5 }}>
+        <input id="early-field" placeholder="early" style={{ display: 'block', height: 30 }} />
         {Array.from({ length: 30 }, (_, i) => (
-          <div key={i} style={{ height: 40, background: '#223' , margin: '0 0 4px' }}>
+          <div key={i} style={{ height: 40, background: '#223', margin: '0 0 4px' }}>
             row {i}
           </div>
         ))}
         <input id="late-field" placeholder="late" style={{ display: 'block', height: 30 }} />
       </div>
-      <div id="roomy" style={{ height: 300, overflowY: 'auto', flexShrink: 0 }}>
-        <div style={{ height: 100, background: '#334' }}>short content</div>
-        <div style={{ height: 300 }} />
-      </div>
-      <KeyboardSafeContainer style={{ flexShrink: 0 }}>
-        <div id="guarded" style={{ height: 50, overflowY: 'auto' }}>
-          <div style={{ height: 50, background: '#445' }}>guarded</div>
+      <div style={{ display: 'flex', height: 300, flexShrink: 0 }}>
+        <div id="roomy" style={{ width: '50%', overflowY: 'auto' }}>
+          <div style={{ paddingBottom: 300 }}>
+            <div style={{ height: 100, background: '#334' }}>short content</div>
+          </div>
         </div>
-      </KeyboardSafeContainer>
+        <KeyboardSafeContainer style={{ width: '50%' }}>
+          <div id="guarded" style={{ height: 300, overflowY: 'auto' }}>
+            <div style={{ height: 290, background: '#445' }}>guarded</div>
+          </div>
+        </KeyboardSafeContainer>
+      </div>
     </div>
   );
 }
