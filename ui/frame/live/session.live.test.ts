@@ -108,4 +108,35 @@ describe('with the identity emulator and the cloud stand-in', () => {
     expect(identity.currentUser()).toBeNull();
     expect(takeSignInNotice()).toBe('Account has been deactivated');
   });
+
+  it('signs in with a custom token and an Apple credential; re-authenticates and changes the password', async () => {
+    const unsigned = (claims: Record<string, unknown>) =>
+      `${btoa(JSON.stringify({ alg: 'none', typ: 'JWT' }))}.${btoa(JSON.stringify(claims))}.`.replace(/=/g, '');
+    const now = Math.floor(Date.now() / 1000);
+
+    const custom = await identity.signInWithCustomToken(
+      unsigned({
+        uid: 'exchanged-uid',
+        aud: 'https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit',
+        iat: now,
+        exp: now + 600,
+      }),
+    );
+    expect(custom.user.uid).toBe('exchanged-uid');
+
+    const apple = await identity.signInWithApple(
+      unsigned({ iss: 'https://appleid.apple.com', aud: 'velmora.test', sub: 'apple-sub-1', email: 'ed@clinic.test', iat: now, exp: now + 600 }),
+      'raw-nonce',
+    );
+    expect(apple.user.email).toBe('ed@clinic.test');
+
+    await identity.signInWithEmail(email, password);
+    await identity.reauthenticateWithPassword(email, password);
+    await identity.changePassword('another horse 43');
+    await identity.reloadUser();
+    await identity.signOut();
+    await expect(identity.signInWithEmail(email, password)).rejects.toMatchObject({ code: 'auth/invalid-credential' });
+    await identity.signInWithEmail(email, 'another horse 43');
+    expect(identity.currentUser()?.email).toBe(email);
+  });
 });
