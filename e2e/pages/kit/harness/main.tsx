@@ -90,6 +90,8 @@ function StackDriver() {
   const stack = useScreenStack();
   useEffect(() => {
     window.__kit.stack = stack;
+    window.__kit.pushScreen = (key: string) =>
+      stack?.push({ key, node: <div style={{ padding: 24, height: '100%', background: '#123' }}>screen {key}</div> });
   }, [stack]);
   return <div style={{ padding: 24 }}>base page</div>;
 }
