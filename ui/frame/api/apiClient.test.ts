@@ -4,6 +4,7 @@ import { setupServer } from 'msw/node';
 import { apiBases } from '../config/settings';
 import { ApiError, apiV1, apiV2, buildPath, createApiClient, onForbidden, type ApiIdentity } from './apiClient';
 import { setSignInNotice, takeSignInNotice } from './signInNotice';
+import { apiFailure } from '../testing/apiFailure';
 
 const BASE = 'http://api.test/api';
 const bases = apiBases(BASE);
@@ -164,14 +165,6 @@ describe('answers', () => {
   });
 });
 
-async function failure(promise: Promise<unknown>): Promise<ApiError> {
-  const error = await promise.then(
-    () => undefined,
-    (e: unknown) => e,
-  );
-  expect(error).toBeInstanceOf(ApiError);
-  return error as ApiError;
-}
 
 describe('failure table', () => {
   const fallback = 'Something went wrong. Please try again.';
@@ -213,7 +206,7 @@ describe('failure table', () => {
   ])('%s', async (_name, make, message, status, code, body) => {
     answer = make;
     const { api } = client();
-    const error = await failure(api.get('/x'));
+    const error = await apiFailure(api.get('/x'));
     expect(error.name).toBe('ApiError');
     expect(error.message).toBe(message);
     expect(error.status).toBe(status);
@@ -226,7 +219,7 @@ describe('failure table', () => {
   it('a network failure has the fixed text, no status and the cause', async () => {
     answer = () => HttpResponse.error();
     const { api } = client();
-    const error = await failure(api.get('/x'));
+    const error = await apiFailure(api.get('/x'));
     expect(error.message).toBe("We couldn't reach the server. Check your connection and try again.");
     expect(error.status).toBeUndefined();
     expect(error.cause).toBeDefined();
@@ -241,7 +234,7 @@ describe('failure table', () => {
     const identity = fakeIdentity();
     identity.freshIdToken = () => Promise.reject(thrown);
     const { api } = client(identity);
-    const error = await failure(api.get('/x'));
+    const error = await apiFailure(api.get('/x'));
     expect([error.message, error.code, error.status]).toEqual([message, code, undefined]);
     expect(error.cause).toBe(thrown);
     expect(seen).toHaveLength(0);
@@ -266,7 +259,7 @@ describe('sign-in rules', () => {
     const heardPaths: string[] = [];
     const off = onForbidden((p) => heardPaths.push(p));
     const { v2 } = client(identity);
-    const error = await failure(v2.get('/reports/filters', { organizationId: 7 }));
+    const error = await apiFailure(v2.get('/reports/filters', { organizationId: 7 }));
     off();
     expect(error.status).toBe(status);
     expect(identity.calls.includes('signOut')).toBe(signsOut);
@@ -279,7 +272,7 @@ describe('sign-in rules', () => {
     const identity = fakeIdentity();
     identity.signOut = () => Promise.reject(new Error('offline'));
     const { api } = client(identity);
-    expect((await failure(api.get('/x'))).message).toBe('Gone');
+    expect((await apiFailure(api.get('/x'))).message).toBe('Gone');
     expect(takeSignInNotice()).toBe('Gone');
   });
 
@@ -293,10 +286,10 @@ describe('sign-in rules', () => {
     const offC = onForbidden((p) => heard.push(`c${p}`));
     offC();
     const { api } = client();
-    await failure(api.delete('/user/admin/5'));
+    await apiFailure(api.delete('/user/admin/5'));
     offA();
     offB();
-    await failure(api.delete('/user/admin/5'));
+    await apiFailure(api.delete('/user/admin/5'));
     expect(heard).toEqual(['/user/admin/5']);
   });
 
@@ -306,7 +299,7 @@ describe('sign-in rules', () => {
     const identity = fakeIdentity();
     identity.hasUser = () => true;
     const { api } = client(identity);
-    await Promise.all([failure(api.get('/a')), failure(api.get('/b'))]);
+    await Promise.all([apiFailure(api.get('/a')), apiFailure(api.get('/b'))]);
     expect(takeSignInNotice()).toBe('m2');
     expect(identity.calls.filter((c) => c === 'signOut')).toHaveLength(2);
   });

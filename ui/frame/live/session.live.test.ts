@@ -6,8 +6,9 @@ import { startCloud } from '../../../standins/cloud/server.mjs';
 import { identitySettings } from '../config/settings';
 import { createIdentityService, type IdentityService } from '../identity/identityService';
 import { isSignInCancellation, signInErrorMessage } from '../identity/signInErrorText';
-import { ApiError, createApiClient, identityForApi, type Api } from '../api/apiClient';
+import { createApiClient, identityForApi, type Api } from '../api/apiClient';
 import { takeSignInNotice } from '../api/signInNotice';
+import { apiFailure } from '../testing/apiFailure';
 
 type Emulator = Awaited<ReturnType<typeof startAuthEmulator>>;
 type Cloud = Awaited<ReturnType<typeof startCloud>>;
@@ -34,14 +35,6 @@ afterAll(async () => {
   await Promise.all([emulator?.stop(), cloud?.close()]);
 }, 30_000);
 
-async function failure(promise: Promise<unknown>): Promise<ApiError> {
-  const error = await promise.then(
-    () => undefined,
-    (e: unknown) => e,
-  );
-  expect(error).toBeInstanceOf(ApiError);
-  return error as ApiError;
-}
 
 describe('with the identity emulator and the cloud stand-in', () => {
   it('signs up, then signs in; a wrong password gets the table text', async () => {
@@ -72,7 +65,7 @@ describe('with the identity emulator and the cloud stand-in', () => {
       memberships: [{ userId: 41, organizationId: 7, role: 'owner' }],
     });
 
-    const unverified = await failure(api.post('/auth/sync-user', { email }));
+    const unverified = await apiFailure(api.post('/auth/sync-user', { email }));
     expect([unverified.status, unverified.code]).toEqual([403, 'EMAIL_NOT_VERIFIED']);
 
     // Verified by an administrator: only a refreshed token carries the new claim.
@@ -89,13 +82,13 @@ describe('with the identity emulator and the cloud stand-in', () => {
   it('a 401 from the service signs the user out and keeps its message for the sign-in page', async () => {
     expect(identity.currentUser()).not.toBeNull();
     cloud.faults.add({ method: 'GET', path: '/api/user/profile', status: 401, body: { message: 'Session revoked' }, times: 1 });
-    const error = await failure(api.get('/user/profile'));
+    const error = await apiFailure(api.get('/user/profile'));
     expect([error.status, error.message]).toEqual([401, 'Session revoked']);
     expect(identity.currentUser()).toBeNull();
     expect(takeSignInNotice()).toBe('Session revoked');
 
     // Signed out: the next request goes without a token and is refused, with no second sign-out.
-    const anonymous = await failure(api.get('/user/profile'));
+    const anonymous = await apiFailure(api.get('/user/profile'));
     expect([anonymous.status, anonymous.message]).toEqual([401, 'Missing bearer token']);
     expect(takeSignInNotice()).toBeUndefined();
   });
@@ -103,7 +96,7 @@ describe('with the identity emulator and the cloud stand-in', () => {
   it('a deactivated account is signed out on its 403', async () => {
     await identity.signInWithEmail(email, password);
     cloud.store.collection('users').update(41, { active: false });
-    const error = await failure(api.get('/user/profile'));
+    const error = await apiFailure(api.get('/user/profile'));
     expect([error.status, error.message]).toEqual([403, 'Account has been deactivated']);
     expect(identity.currentUser()).toBeNull();
     expect(takeSignInNotice()).toBe('Account has been deactivated');
