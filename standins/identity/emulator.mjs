@@ -76,6 +76,10 @@ export async function startAuthEmulator(options = {}) {
   };
   child.stdout.on('data', keep);
   child.stderr.on('data', keep);
+  // Never outlive the process that started it, however that one ends.
+  const killOnExit = () => child.kill('SIGKILL');
+  process.once('exit', killOnExit);
+  child.once('exit', () => process.removeListener('exit', killOnExit));
 
   const url = `http://127.0.0.1:${port}`;
   const stop = async () => {

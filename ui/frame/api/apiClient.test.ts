@@ -2,7 +2,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { apiBases } from '../config/settings';
-import { ApiError, apiV1, apiV2, buildPath, createApiClient, onForbidden, type ApiIdentity } from './apiClient';
+import { apiV1, apiV2, buildPath, createApiClient, onForbidden, type ApiIdentity } from './apiClient';
 import { setSignInNotice, takeSignInNotice } from './signInNotice';
 import { apiFailure } from '../testing/apiFailure';
 
