@@ -39,11 +39,12 @@ describe.each(zones)('dates of birth in %s', (zone) => {
     process.env.TZ = zone;
   });
   afterEach(() => {
-    process.env.TZ = previous;
+    if (previous === undefined) delete process.env.TZ;
+    else process.env.TZ = previous;
   });
 
   it('applies the zone', () => {
-    const offsets: Record<string, number> = { 'Asia/Tokyo': -540, 'Pacific/Kiritimati': -840 };
+    const offsets: Record<string, number> = { 'Asia/Tokyo': -540, 'America/Los_Angeles': 480, 'Pacific/Kiritimati': -840 };
     if (zone in offsets) expect(new Date(2020, 0, 1).getTimezoneOffset()).toBe(offsets[zone]);
   });
 
