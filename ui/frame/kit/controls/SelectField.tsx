@@ -88,6 +88,7 @@ export function SelectField<V = unknown, O = unknown>({
         filter={filter}
         filterBy={filterBy}
         filterPlaceholder="Search..."
+        filterDelay={0}
         showFilterClear={filter}
         resetFilterOnHide
         filterInputAutoFocus={false}
