@@ -121,8 +121,3 @@ export function identity(): IdentityService {
   pageIdentity ??= createIdentityService(identitySettings, { emulatorUrl: authEmulatorUrl });
   return pageIdentity;
 }
-
-/** Puts another provider client in place of the page's own (test harnesses). */
-export function setPageIdentity(service: IdentityService): void {
-  pageIdentity = service;
-}
