@@ -137,6 +137,7 @@ export async function startCloud(options = {}) {
       }
       if (fault.hang) {
         hanging.add(res);
+        res.once('close', () => hanging.delete(res));
         return;
       }
       if (fault.status) {
