@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ struct SecuritySettings {
   std::optional<std::string> csp;      // none: no content-security policy
   std::optional<std::string> dev_csp;  // none
   bool freeze_prototype = false;
+  std::map<std::string, std::string> headers;  // custom response headers: none
   bool asset_protocol = false;
+  std::vector<std::string> asset_protocol_scope;  // empty
   bool global_api = false;  // the shell's script interface is not a page global
 };
 
@@ -57,6 +60,8 @@ struct ApplicationContext {
   std::string identifier;              // setting, reverse DNS
   std::vector<WindowConfig> windows;   // exactly one: "main"
   SecuritySettings security;
+  bool tray_icon = false;              // none
+  bool macos_private_api = false;
   std::string dev_url;                 // "http://127.0.0.1:3000" (dev builds only)
   std::string frontend_dist;           // "../out"
   std::vector<std::string> bundle_icons;

@@ -43,6 +43,10 @@ TEST(ApplicationContext, TopLevelAndPackage) {
   EXPECT_FALSE(c.security.freeze_prototype);
   EXPECT_FALSE(c.security.asset_protocol);
   EXPECT_FALSE(c.security.global_api);
+  EXPECT_TRUE(c.security.headers.empty());
+  EXPECT_TRUE(c.security.asset_protocol_scope.empty());
+  EXPECT_FALSE(c.tray_icon);
+  EXPECT_FALSE(c.macos_private_api);
 }
 
 TEST(ApplicationContext, TheOneWindow) {

@@ -284,6 +284,32 @@ void check_plugins(const json& plugins) {
   }
 }
 
+std::string header_code(const json& headers) {
+  if (headers.is_null()) return {};
+  if (!headers.is_object()) error("app.security.headers must be an object of header names to texts, or null");
+  std::string code;
+  for (const auto& [name, value] : headers.items()) {
+    if (name.empty() || name.find_first_of(" :\r\n") != std::string::npos || !value.is_string() ||
+        value.get<std::string>().find_first_of("\r\n") != std::string::npos)
+      error("app.security.headers: bad header " + name);
+    code += "  ctx.security.headers[" + literal(name) + "] = " + literal(value.get<std::string>()) + ";\n";
+  }
+  return code;
+}
+
+std::string scope_code(const json& scope) {
+  if (!scope.is_array()) error("app.security.assetProtocolScope must be a list of paths");
+  std::string code;
+  for (const auto& entry : scope) {
+    if (!entry.is_string()) error("app.security.assetProtocolScope must be a list of paths");
+    code += "  ctx.security.asset_protocol_scope.push_back(" + literal(entry.get<std::string>()) + ");\n";
+  }
+  return code;
+}
+
+// The program has no tray icon; a document that asks for one names a feature the shell lacks.
+std::string tray_error() { error("app.trayIcon: the program has no tray icon; leave it null"); }
+
 std::string string_list(const std::vector<std::string>& items) {
   std::string out = "{";
   for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + literal(items[i]);
@@ -333,6 +359,9 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
                "  ctx.security.dev_csp = " + opt_text(sec.optional_text("devCsp")) + ";\n" +
                "  ctx.security.freeze_prototype = " + (sec.flag("freezePrototype") ? "true" : "false") + ";\n" +
                "  ctx.security.asset_protocol = " + (sec.flag("assetProtocol") ? "true" : "false") + ";\n" +
+               header_code(sec.raw("headers")) + scope_code(sec.raw("assetProtocolScope")) +
+               "  ctx.tray_icon = " + (app.raw("trayIcon").is_null() ? "false" : tray_error()) + ";\n" +
+               "  ctx.macos_private_api = " + (app.flag("macOSPrivateApi") ? "true" : "false") + ";\n" +
                "  ctx.security.global_api = " + (app.flag("withGlobalApi") ? "true" : "false") + ";\n";
   }
 
