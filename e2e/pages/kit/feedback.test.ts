@@ -1,25 +1,12 @@
 // Toast placement and timing, and the message dialog's focus and backdrop, in real Chromium.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../../lib/chromium';
-import { startHarness, type Harness } from './harnessServer';
-import { advance, openScene } from './pageTools';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { advance, kitPages, openScene } from './pageTools';
 
-let harness: Harness;
-let browser: Browser;
-
-beforeAll(async () => {
-  harness = await startHarness();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await harness?.close();
-});
+const kit = kitPages();
 
 async function open(width: number, platform?: string): Promise<Page> {
-  const page = await openScene(browser, harness, 'feedback', { width, platform });
+  const page = await openScene(kit, 'feedback', { width, platform });
   await page.waitForFunction(() => Boolean((window as unknown as { __kit: { toast?: unknown } }).__kit.toast));
   return page;
 }

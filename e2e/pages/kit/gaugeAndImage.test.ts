@@ -1,29 +1,16 @@
 // The readiness gauge's counting on a fake clock, and the score image as Chromium draws it.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
 import { inflateSync } from 'node:zlib';
-import { launchChromium } from '../../lib/chromium';
-import { startHarness, type Harness } from './harnessServer';
-import { advance, openScene } from './pageTools';
+import { advance, kitPages, openScene } from './pageTools';
 
-let harness: Harness;
-let browser: Browser;
-
-beforeAll(async () => {
-  harness = await startHarness();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await harness?.close();
-});
+const kit = kitPages();
 
 const gaugeValue = (page: Page) => page.locator('.readiness-gauge').getAttribute('data-value');
 
 describe('ReadinessGauge', () => {
   it('counts one step per 30 ms from 5 to 100 and reports completion once', async () => {
-    const page = await openScene(browser, harness, 'gauge');
+    const page = await openScene(kit, 'gauge');
     expect(await gaugeValue(page)).toBe('5');
     await advance(page, 300);
     const early = Number(await gaugeValue(page));
@@ -39,7 +26,7 @@ describe('ReadinessGauge', () => {
   });
 
   it('ends a 0 → 72 count in caution yellow at 72 % of the body', async () => {
-    const page = await openScene(browser, harness, 'gauge', { query: { to: 72, min: 0, speed: 2 } });
+    const page = await openScene(kit, 'gauge', { query: { to: 72, min: 0, speed: 2 } });
     await advance(page, 60 * 30);
     expect(await gaugeValue(page)).toBe('30');
     await advance(page, 60 * 42 + 600);
@@ -176,7 +163,7 @@ const PERCENT = { x0: 210, y0: 640, x1: 590, y1: 750 };
 
 describe('score image', () => {
   it('draws 79.6 as an 800 × 1400 PNG with the yellow fill, "80%" and "Caution"', async () => {
-    const page = await openScene(browser, harness, 'image');
+    const page = await openScene(kit, 'image');
     const png = await renderImage(page, 79.6);
     expect([png.width, png.height]).toEqual([800, 1400]);
     expect(png.pixel(5, 5)).toEqual([0, 0, 0, 255]);
@@ -199,7 +186,7 @@ describe('score image', () => {
   });
 
   it('leaves the battery empty for 0 and fills it for 120', async () => {
-    const page = await openScene(browser, harness, 'image');
+    const page = await openScene(kit, 'image');
     const empty = await renderImage(page, 0);
     expect(scan(empty, reddish, BODY_BOTTOM).count).toBe(0);
     expect(scan(empty, reddish, FILL_SURFACE).count).toBe(0);
@@ -215,7 +202,7 @@ describe('score image', () => {
   });
 
   it('draws the same picture every time', async () => {
-    const page = await openScene(browser, harness, 'image');
+    const page = await openScene(kit, 'image');
     const first = await page.evaluate(() => (window.__kit.renderScoreImage as (s: number) => Promise<string>)(64));
     const second = await page.evaluate(() => (window.__kit.renderScoreImage as (s: number) => Promise<string>)(64));
     expect(second).toBe(first);
@@ -223,7 +210,7 @@ describe('score image', () => {
   });
 
   it('uploads imageBase64 beginning with "," that decodes to the PNG', async () => {
-    const page = await openScene(browser, harness, 'image');
+    const page = await openScene(kit, 'image');
     await page.evaluate(() =>
       (window.__kit.uploadScoreImage as (s: unknown, org: string) => Promise<void>)({ id: 'hrs-1', aiInsights: { vyqScore: 79.6 } }, 'org-9'),
     );

@@ -1,22 +1,9 @@
 // Document-wide keyboard padding with real layout.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../../lib/chromium';
-import { startHarness, type Harness } from './harnessServer';
-import { advance, openScene } from './pageTools';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { advance, kitPages, openScene } from './pageTools';
 
-let harness: Harness;
-let browser: Browser;
-
-beforeAll(async () => {
-  harness = await startHarness();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await harness?.close();
-});
+const kit = kitPages();
 
 async function keyboard(page: Page, height: number): Promise<void> {
   await page.evaluate((h) => {
@@ -30,7 +17,7 @@ const scrollTop = (page: Page, id: string) => page.evaluate((i) => document.getE
 
 describe('keyboard avoidance', () => {
   it('pads a covered container only as far as its own blank space falls short, and gives it back', async () => {
-    const page = await openScene(browser, harness, 'keyboard', { width: 390, height: 800 });
+    const page = await openScene(kit, 'keyboard', { width: 390, height: 800 });
     // 250 px of keyboard over a container ending in 300 px of blank space: nothing to do.
     await keyboard(page, 250);
     expect(await padding(page, 'roomy')).toBe('');
@@ -47,7 +34,7 @@ describe('keyboard avoidance', () => {
   });
 
   it('centres a focused field that the keyboard hides, and leaves one that is visible', async () => {
-    const page = await openScene(browser, harness, 'keyboard', { width: 390, height: 800 });
+    const page = await openScene(kit, 'keyboard', { width: 390, height: 800 });
     await keyboard(page, 300);
     await page.focus('#early-field');
     await advance(page, 100);

@@ -1,26 +1,13 @@
 // The iOS edge swipe of the screen stack, driven by touch pointer events on a fake clock.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../../lib/chromium';
-import { startHarness, type Harness } from './harnessServer';
-import { advance, openScene } from './pageTools';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { advance, kitPages, openScene } from './pageTools';
 
-let harness: Harness;
-let browser: Browser;
+const kit = kitPages();
 const WIDTH = 400;
 
-beforeAll(async () => {
-  harness = await startHarness();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await harness?.close();
-});
-
 async function withOneScreen(platform = 'ios'): Promise<Page> {
-  const page = await openScene(browser, harness, 'stack', { width: WIDTH, height: 700, platform, hasTouch: true });
+  const page = await openScene(kit, 'stack', { width: WIDTH, height: 700, platform, hasTouch: true });
   await page.waitForFunction(() => typeof (window as unknown as { __kit: { pushScreen?: unknown } }).__kit.pushScreen === 'function');
   await page.evaluate(() => (window as unknown as { __kit: { pushScreen(k: string): void } }).__kit.pushScreen('detail'));
   await advance(page, 1500);
