@@ -60,10 +60,15 @@ int main() {
   std::printf("decompress: %.1f us per file on average, %.0f MB/s of output\n",
               seconds * 1e6 / static_cast<double>(passes * keys.size()), static_cast<double>(bytes) / seconds / 1e6);
 
-  for (const char* uri : {"app://localhost/index.html", "app://localhost/dashboard?tab=1", "app://localhost/no/such/route"}) {
+  std::string largest = "app://localhost";
+  std::size_t largest_size = 0;
+  for (const auto& s : table.slots())
+    if (s.size > largest_size) largest_size = s.size, largest = "app://localhost" + std::string(s.key);
+  for (const std::string& uri : {std::string("app://localhost/index.html"), std::string("app://localhost/dashboard?tab=1"),
+                                std::string("app://localhost/no/such/route"), largest}) {
     const ServedAsset first = serve_asset(table, uri);
     const double ns = ns_per_call(200, [&](std::size_t) { bytes += serve_asset(table, uri).bytes.size(); });
-    std::printf("serve_asset %-34s -> %-22s %8zu bytes  %.1f us per request\n", uri, first.key.c_str(),
+    std::printf("serve_asset %-34s -> %-22s %8zu bytes  %.1f us per request\n", uri.c_str(), first.key.c_str(),
                 first.bytes.size(), ns / 1000.0);
   }
   return bytes == 0;
