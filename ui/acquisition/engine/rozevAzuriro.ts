@@ -1,7 +1,7 @@
 // The scan engine: packets in, a 100 ms tick driving contact, calibration and counting, a result out.
 import { cleanRrIntervals, rrFromPeaks } from '../detection/cleanRrIntervals';
 import { PeakStream } from '../detection/peakStream';
-import { DISPLAY_GAIN, DisplayBandpass } from '../filters/displayBandpass';
+import { DISPLAY_GAIN, displayBandpassInPlace, toPlainArray } from '../filters/displayBandpass';
 import { buildFinalScanResult, type FinalScanResult } from '../hrv/finalScanResult';
 import { PacketCounters, consoleLog, type PacketLog } from '../packets/counters';
 import { decodeSensorPacket, type PacketBytes } from '../packets/decode';
@@ -162,11 +162,9 @@ export class RozevAzuriro {
     const len = this.buffer.length;
     if (len < 2) return { samples: [], startIndex: 0 };
     const startIndex = Math.max(0, len - roundHalfUp(6 * this.fs));
-    const window = Float64Array.from(this.buffer.view(startIndex, len));
+    const window = new Float64Array(this.buffer.view(startIndex, len));
     this.badRegions.blank(window, startIndex);
-    const filtered = DisplayBandpass(window, this.fs);
-    for (let i = 0; i < filtered.length; i++) filtered[i] *= DISPLAY_GAIN;
-    return { samples: filtered, startIndex };
+    return { samples: toPlainArray(displayBandpassInPlace(window, this.fs), DISPLAY_GAIN), startIndex };
   }
 
   liveUpdate(): LiveUpdate {

@@ -39,16 +39,32 @@ export function displaySections(fs: number): { highPass: Biquad; lowPass: Biquad
   return { highPass: sectionFor('high', 5, fs), lowPass: sectionFor('low', 15, fs) };
 }
 
+function passes(fs: number, length: number): boolean {
+  return length > 15 && Number.isFinite(fs) && fs > 30;
+}
+
+/** Filters `x` in place (unchanged where the filter does not apply). */
+export function displayBandpassInPlace(x: Float64Array, fs: number): Float64Array {
+  if (!passes(fs, x.length)) return x;
+  const { highPass, lowPass } = displaySections(fs);
+  runSection(highPass, x);
+  runSection(lowPass, x);
+  x.reverse();
+  runSection(highPass, x);
+  runSection(lowPass, x);
+  x.reverse();
+  return x;
+}
+
 /** A list of the same length; 15 samples or fewer, or a rate where the 15 Hz corner has no meaning, come back unchanged. */
 export function DisplayBandpass(samples: ArrayLike<number>, fs: number): number[] {
-  if (samples.length <= 15 || !Number.isFinite(fs) || fs <= 30) return Array.from(samples);
-  const { highPass, lowPass } = displaySections(fs);
-  const x = Float64Array.from(samples);
-  runSection(highPass, x);
-  runSection(lowPass, x);
-  x.reverse();
-  runSection(highPass, x);
-  runSection(lowPass, x);
-  x.reverse();
-  return Array.from(x);
+  if (!passes(fs, samples.length)) return Array.prototype.slice.call(samples) as number[];
+  return toPlainArray(displayBandpassInPlace(new Float64Array(samples), fs), 1);
+}
+
+/** Plain array of `x` × `gain` (a loop: typed-array iteration is slow). */
+export function toPlainArray(x: Float64Array, gain: number): number[] {
+  const out = new Array<number>(x.length);
+  for (let i = 0; i < x.length; i++) out[i] = x[i] * gain;
+  return out;
 }

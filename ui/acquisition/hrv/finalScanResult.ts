@@ -47,6 +47,13 @@ export interface FinalScanInput {
   samples: ArrayLike<number>;
 }
 
+/** A plain JSON array (never a typed array), copied with a loop: typed-array iteration is slow. */
+function plainCopy(x: ArrayLike<number>): number[] {
+  const out = new Array<number>(x.length);
+  for (let i = 0; i < x.length; i++) out[i] = x[i];
+  return out;
+}
+
 export function buildFinalScanResult(input: FinalScanInput): FinalScanResult {
   const { rr } = input;
   const t = timeDomain(rr);
@@ -75,7 +82,7 @@ export function buildFinalScanResult(input: FinalScanInput): FinalScanResult {
     vr: round2(t.vr),
     rrMax: round2(t.rrMax),
     rrMin: round2(t.rrMin),
-    ecgWaveform: { sampleRateHz: input.fs, unit: 'raw', samples: Array.from(input.samples) },
+    ecgWaveform: { sampleRateHz: input.fs, unit: 'raw', samples: plainCopy(input.samples) },
     rrHistogram: rrHistogram(rr),
   };
 }

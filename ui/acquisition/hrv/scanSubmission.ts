@@ -37,7 +37,7 @@ export function buildScanSubmission(input: ScanSubmissionInput): ScanSubmission 
   const body: ScanSubmission = {
     ...result,
     scanDate: result.scanDate.toISOString(),
-    ecgWaveform: { ...result.ecgWaveform, samples: Array.from(result.ecgWaveform.samples) },
+    ecgWaveform: { ...result.ecgWaveform, samples: result.ecgWaveform.samples.slice() },
     rrHistogram: { ...result.rrHistogram, binEdges: [...result.rrHistogram.binEdges], counts: [...result.rrHistogram.counts] },
     device_name: input.deviceName,
     device_model: input.deviceModel,

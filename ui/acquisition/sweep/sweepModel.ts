@@ -87,7 +87,7 @@ export function skewness(values: readonly number[]): number {
 /** Robust low and high: the k-th smallest and largest with k = floor(0.35 % of n). */
 export function robustRange(values: readonly number[]): { low: number; high: number } {
   const n = values.length;
-  const sorted = Float64Array.from(values).sort();
+  const sorted = new Float64Array(values).sort();
   const k = Math.floor(0.0035 * n);
   if (k < 2 || 2 * k >= n) return { low: sorted[0], high: sorted[n - 1] };
   return { low: sorted[k], high: sorted[n - 1 - k] };
