@@ -78,6 +78,8 @@ template <>
 struct Decoder<std::uint64_t> {
   static Result<std::uint64_t> decode(const json& v, const Call&) {
     if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    // Values built in code (not parsed) keep a signed tag even when not negative.
+    if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
     if (v.is_number_integer()) return fail(invalid_value(v, "u64"));
     return fail(invalid_type(v, "u64"));
   }
@@ -95,7 +97,9 @@ struct Decoder<std::vector<std::uint8_t>> {
         if (n > 255) return fail(invalid_value(item, "u8"));
         bytes.push_back(static_cast<std::uint8_t>(n));
       } else if (item.is_number_integer()) {
-        return fail(invalid_value(item, "u8"));
+        auto n = item.get<std::int64_t>();
+        if (n < 0 || n > 255) return fail(invalid_value(item, "u8"));
+        bytes.push_back(static_cast<std::uint8_t>(n));
       } else {
         return fail(invalid_type(item, "u8"));
       }

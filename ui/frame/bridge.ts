@@ -1,8 +1,10 @@
 // The one way from the pages to the native shell: commands, channels and events.
 //
 // Wire protocol (the native side lives in platform/webview):
-//   page -> native: window.webkit.messageHandlers.velmora.postMessage({ cmd, args })
-//                   resolves with { ok: value } or { err: "text" }
+//   page -> native: window.__velmoraNative.postMessage({ cmd, args }), the shell's own
+//                   document-start global (stand-ins may offer the same object as
+//                   window.webkit.messageHandlers.velmora); resolves with
+//                   { ok: value } or { err: "text" }
 //   native -> page: window.__velmoraIpc.deliver(channelId, seq, value)
 // A channel travels inside the arguments as the text "__CHANNEL__:<id>".
 
@@ -21,6 +23,7 @@ interface IpcGlobal {
 declare global {
   interface Window {
     webkit?: { messageHandlers?: Record<string, NativeHandler | undefined> };
+    __velmoraNative?: NativeHandler;
     __velmoraIpc?: IpcGlobal;
   }
 }
@@ -28,10 +31,13 @@ declare global {
 const CHANNEL_PREFIX = '__CHANNEL__:';
 
 const channels = new Map<number, Channel<never>>();
-let nextChannelId = 1;
+// Each page starts its channel numbers at a random point, so that a value still on
+// its way to a page that has just reloaded cannot land in the new page's channel.
+let nextChannelId = 1 + Math.floor(Math.random() * 0x40000000);
 
 function nativeHandler(): NativeHandler | undefined {
-  return typeof window === 'undefined' ? undefined : window.webkit?.messageHandlers?.velmora;
+  if (typeof window === 'undefined') return undefined;
+  return window.__velmoraNative ?? window.webkit?.messageHandlers?.velmora;
 }
 
 /** True when the page runs inside the desktop shell (not a plain browser). */

@@ -1,0 +1,45 @@
+#include "platform/webview/dispatcher.hpp"
+
+#include "platform/core/log.hpp"
+
+namespace velmora::shell {
+
+void Dispatcher::add_plugin(Plugin& plugin) { plugins_.emplace(plugin.name(), &plugin); }
+
+void Dispatcher::dispatch(AppHandle& app, IpcRequest request, const Caller& caller, Reply reply,
+                          ChannelFactory channels) const {
+  constexpr std::string_view kPrefix = "plugin:";
+  Call call{request.command, {}, {}, std::move(request.args), request.bytes_payload, caller.window,
+            reply, std::move(channels)};
+  const bool is_plugin = call.command.rfind(kPrefix, 0) == 0;
+
+  if (is_plugin) {
+    if (!allows_(call.command, caller.local, caller.window)) return reply.reject(rejection_(call.command));
+    std::string_view rest = std::string_view(call.command).substr(kPrefix.size());
+    auto bar = rest.find('|');
+    if (bar == std::string_view::npos) return reply.reject(not_found(call.command));
+    call.plugin = std::string(rest.substr(0, bar));
+    call.name = std::string(rest.substr(bar + 1));
+  } else {
+    // The program's own commands are refused to every caller but window `main` with
+    // local content, like the plug-in commands that the tables grant.
+    if (!caller.local || caller.window != kMainWindow) return reply.reject(rejection_(call.command));
+    call.name = call.command;
+  }
+
+  try {
+    bool handled = false;
+    if (is_plugin) {
+      auto it = plugins_.find(call.plugin);
+      handled = it != plugins_.end() && it->second->handle(app, call);
+    } else {
+      handled = commands_ && commands_(app, call);
+    }
+    if (!handled) reply.reject(not_found(call.command));
+  } catch (const std::exception& e) {
+    log::error("command {} failed: {}", call.command, e.what());
+    reply.reject("Command " + call.command + " failed: " + e.what());
+  }
+}
+
+}  // namespace velmora::shell

@@ -1,0 +1,31 @@
+#pragma once
+// The page's call as it arrives over the bridge: the JSON text of {cmd, args} (or
+// {cmd, bytes} for a raw payload). Anything else is refused with a plain text before
+// any command sees it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/result.hpp"
+
+namespace velmora::shell {
+
+// Large enough for any snapshot the interface sends, small enough that a runaway page
+// cannot make the main thread parse for seconds.
+inline constexpr std::size_t kMaxMessageBytes = 64u << 20;
+// Deeper nesting than this is never legitimate and would make later recursive walks
+// (printing, copying) costly.
+inline constexpr std::size_t kMaxMessageDepth = 256;
+
+struct IpcRequest {
+  std::string command;
+  nlohmann::json args = nlohmann::json::object();
+  bool bytes_payload = false;
+};
+
+Result<IpcRequest> parse_ipc_message(std::string_view text);
+
+}  // namespace velmora::shell

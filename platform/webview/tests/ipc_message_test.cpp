@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/webview/ipc_message.hpp"
+
+using namespace velmora::shell;
+
+TEST(IpcMessage, ReadsCommandAndArguments) {
+  auto r = parse_ipc_message(R"({"cmd":"plugin:app|version","args":{"a":1}})");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->command, "plugin:app|version");
+  EXPECT_EQ(r->args, (nlohmann::json{{"a", 1}}));
+  EXPECT_FALSE(r->bytes_payload);
+
+  auto bare = parse_ipc_message(R"({"cmd":"start_ecg_log"})");
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->args.is_object() && bare->args.empty());
+
+  auto bytes = parse_ipc_message(R"({"cmd":"append_debug_log","bytes":[1,2,255]})");
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(bytes->bytes_payload);
+}
+
+TEST(IpcMessage, RefusesMalformedMessagesWithAText) {
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "invalid IPC message: not JSON"},
+      {"{", "invalid IPC message: not JSON"},
+      {"\"append_debug_log\"", "invalid IPC message: expected an object with `cmd` and `args`"},
+      {"[1,2]", "invalid IPC message: expected an object with `cmd` and `args`"},
+      {"null", "invalid IPC message: expected an object with `cmd` and `args`"},
+      {R"({"args":{}})", "invalid IPC message: missing command name `cmd`"},
+      {R"({"cmd":5})", "invalid IPC message: `cmd` must be a non-empty string"},
+      {R"({"cmd":""})", "invalid IPC message: `cmd` must be a non-empty string"},
+      {R"({"cmd":"x","args":[1]})", "invalid IPC message: `args` must be an object"},
+      {R"({"cmd":"x","args":"text"})", "invalid IPC message: `args` must be an object"},
+      {R"({"cmd":"x","bytes":[256]})", "invalid IPC message: `bytes` must be an array of bytes"},
+      {R"({"cmd":"x","bytes":"ab"})", "invalid IPC message: `bytes` must be an array of bytes"},
+      {R"({"cmd":"x","bytes":[],"args":{}})", "invalid IPC message: `args` and `bytes` are exclusive"},
+      {std::string(100000, '[') + std::string(100000, ']'), "invalid IPC message: nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_ipc_message(c.text);
+    ASSERT_FALSE(r) << c.text.substr(0, 40);
+    EXPECT_EQ(r.error(), c.error) << c.text.substr(0, 40);
+  }
+}
+
+TEST(IpcMessage, BracketsInsideStringsDoNotCountAsNesting) {
+  std::string deep_text = std::string(1000, '[');
+  auto r = parse_ipc_message(R"({"cmd":"append_debug_log","args":{"message":")" + deep_text + R"("}})");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->args["message"], deep_text);
+}
+
+TEST(IpcMessage, RefusesHugePayloadsBeforeParsing) {
+  std::string huge(kMaxMessageBytes + 1, ' ');
+  auto r = parse_ipc_message(huge);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "invalid IPC message: 67108865 bytes exceed the limit of 67108864");
+}

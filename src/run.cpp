@@ -1,0 +1,44 @@
+#include "src/run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "config/application_context.hpp"
+#include "platform/webview/application.hpp"
+#include "src/context_thread.hpp"
+#include "src/native_commands.hpp"
+#include "src/registration.hpp"
+#ifdef VELMORA_TEST_BUILD
+#include "src/test_commands.hpp"
+#endif
+
+namespace velmora {
+
+void run(int argc, char** argv) {
+  auto builder = shell::Builder::default_builder();
+  register_entries(builder);
+  shell::CommandHandler commands = native_command_handler();
+#ifdef VELMORA_TEST_BUILD
+  auto probe = std::make_shared<const shell::Application*>(nullptr);
+  commands = with_test_commands(std::move(commands), probe);
+#endif
+  builder.invoke_handler(std::move(commands));
+
+  ApplicationContext context = create_context(build_application_context);
+
+  auto app = shell::build(std::move(builder), std::move(context), std::vector<std::string>(argv, argv + argc));
+  if (!app) {
+    std::fprintf(stderr, "error while running application: %s\n", app.error().c_str());
+    std::exit(101);
+  }
+#ifdef VELMORA_TEST_BUILD
+  *probe = app->get();
+#endif
+  int status = (*app)->run();
+  std::fflush(nullptr);
+  // Nothing is saved or cleaned up at exit; the web processes end with the connection.
+  std::_Exit(status);
+}
+
+}  // namespace velmora

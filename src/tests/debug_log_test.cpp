@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "src/debug_log.hpp"
+
+using namespace velmora;
+
+namespace {
+
+struct DebugLog : ::testing::Test {
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("velmora-debuglog-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  static std::string read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path root;
+};
+
+}  // namespace
+
+TEST_F(DebugLog, LivesInTheStateFolder) {
+  std::string saved_state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("XDG_STATE_HOME", "/state/here", 1);
+  EXPECT_EQ(debug_log_dir(), std::filesystem::path("/state/here/velmora"));
+  ::setenv("XDG_STATE_HOME", "relative/ignored", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(debug_log_dir(), std::filesystem::path("/home/someone/.local/state/velmora"));
+  ::unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(debug_log_dir(), std::filesystem::path("/home/someone/.local/state/velmora"));
+  if (saved_state.empty()) ::unsetenv("XDG_STATE_HOME");
+  else ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+  ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST_F(DebugLog, CreatesFolderAndOwnerOnlyFile) {
+  auto dir = root / "state" / "velmora";
+  mode_t old = ::umask(0);
+  append_debug_line(dir, "x");
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / kDebugLogName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(read(dir / kDebugLogName), "x\n");
+}
+
+TEST_F(DebugLog, NeverWritesThroughASymbolicLink) {
+  auto target = root / "target.txt";
+  { std::ofstream(target) << "keep\n"; }
+  auto dir = root / "velmora";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_symlink(target, dir / kDebugLogName);
+  append_debug_line(dir, "attack");
+  EXPECT_EQ(read(target), "keep\n");
+
+  // A linked folder is refused as well.
+  auto real = root / "real";
+  std::filesystem::create_directories(real);
+  std::filesystem::create_directory_symlink(real, root / "linked");
+  append_debug_line(root / "linked", "attack");
+  EXPECT_FALSE(std::filesystem::exists(real / kDebugLogName));
+}
+
+TEST_F(DebugLog, FailuresAreSilent) {
+  auto blocker = root / "file";
+  { std::ofstream(blocker) << "not a folder"; }
+  append_debug_line(blocker / "velmora", "x");  // cannot create: ignored
+  append_debug_line({}, "x");
+  SUCCEED();
+}
