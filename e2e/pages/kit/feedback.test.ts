@@ -30,6 +30,8 @@ describe('toasts', () => {
     const first = (await cards.nth(0).boundingBox())!;
     const second = (await cards.nth(1).boundingBox())!;
     expect(second.y - (first.y + first.height)).toBeCloseTo(8, 0);
+    // A pointer resting on a card does not keep it.
+    await page.mouse.move(first.x + 40, first.y + 10);
 
     await advance(page, 2500); // 2.9 s in
     expect(await cards.count()).toBe(2);

@@ -97,7 +97,13 @@ export function ToastProvider({ children, atTopInset = false }: ToastProviderPro
   return (
     <ToastContext.Provider value={api}>
       {children}
-      <Toast ref={toastRef} position="top-right" className={atTopInset ? 'app-toast app-toast-ios' : 'app-toast'} />
+      <Toast
+        ref={toastRef}
+        position="top-right"
+        className={atTopInset ? 'app-toast app-toast-ios' : 'app-toast'}
+        // A card lives exactly its duration; the kit would otherwise pause it under the pointer.
+        onMouseEnter={(event) => event.preventDefault()}
+      />
     </ToastContext.Provider>
   );
 }

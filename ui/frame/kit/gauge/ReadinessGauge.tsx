@@ -94,11 +94,15 @@ export function ReadinessGauge({
   const body = gaugeBody(size, horizontal);
   const still = min === to;
   const along = horizontal ? 'width' : 'height';
-  const fillStyle: CSSProperties = {
+  // The band colour travels through registered custom properties, so a change of band
+  // fades over 0.8 s even though the fill itself is a gradient.
+  const fillStyle = {
     [along]: `${shown}%`,
-    background: `linear-gradient(${horizontal ? 'to right' : 'to top'}, ${band.color}, ${band.color}66)`,
-    transition: still ? 'none' : `${along} 0.4s ease-out, background-color 0.8s`,
-  };
+    '--gauge-color': band.color,
+    '--gauge-color-soft': `${band.color}66`,
+    background: `linear-gradient(${horizontal ? 'to right' : 'to top'}, var(--gauge-color), var(--gauge-color-soft))`,
+    transition: still ? 'none' : `${along} 0.4s ease-out, --gauge-color 0.8s, --gauge-color-soft 0.8s`,
+  } as CSSProperties;
   const glowStyle: CSSProperties = {
     [along]: `${shown}%`,
     background: `radial-gradient(ellipse at ${horizontal ? 'left center' : 'center bottom'}, ${band.glow}55, transparent 70%)`,
