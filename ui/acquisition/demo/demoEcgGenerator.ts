@@ -4,13 +4,14 @@ import { Lcg } from './lcg';
 export const DEMO_SEED = 0x135277b;
 export const DEMO_FS = 250;
 
-interface Wave {
+export interface Wave {
   c: number;
   a: number;
   w: number;
 }
 
-const WAVES: readonly Wave[] = [
+/** P, Q, R, S and T waves: centre (s into the beat), amplitude (counts), width (s). */
+export const DEMO_WAVES: readonly Wave[] = [
   { c: 0.16, a: 7, w: 0.026 },
   { c: 0.36, a: -6, w: 0.009 },
   { c: 0.38, a: 52, w: 0.011 },
@@ -45,7 +46,7 @@ export class DemoEcgGenerator {
 
   sampleAt(phase: number, time: number): number {
     let v = 0;
-    for (const { c, a, w } of WAVES) {
+    for (const { c, a, w } of DEMO_WAVES) {
       const u = (phase - c) / w;
       v += a * Math.exp(-0.5 * u * u);
     }

@@ -1,17 +1,10 @@
 // Synthetic signals and a replay driver for tests and benchmarks.
+import { DEMO_WAVES } from '../demo/demoEcgGenerator';
 import { ManualClock } from '../engine/clock';
 import type { RozevAzuriro } from '../engine/rozevAzuriro';
 import { encodeSequencedPacket } from '../packets/encode';
 
-const WAVES = [
-  { c: 0.16, a: 7, w: 0.026 },
-  { c: 0.36, a: -6, w: 0.009 },
-  { c: 0.38, a: 52, w: 0.011 },
-  { c: 0.405, a: -13, w: 0.013 },
-  { c: 0.54, a: 15, w: 0.046 },
-];
-
-/** A noiseless ECG beating every `rrSec` seconds (beats start at `offsetSec`). */
+/** A noiseless demo-shaped ECG at a fixed rate (waves compressed for beats shorter than 0.8 s; beats start at `offsetSec`). */
 export function steadyEcg(bpm: number, fs = 250, offsetSec = 0): (count: number) => number[] {
   const rr = 60 / bpm;
   const scale = Math.min(1, rr / 0.8);
@@ -22,7 +15,7 @@ export function steadyEcg(bpm: number, fs = 250, offsetSec = 0): (count: number)
       const t = index / fs - offsetSec;
       const p = ((t % rr) + rr) % rr;
       let v = 0;
-      for (const { c, a, w } of WAVES) {
+      for (const { c, a, w } of DEMO_WAVES) {
         const u = (p - c * scale) / w;
         v += a * Math.exp(-0.5 * u * u);
       }
