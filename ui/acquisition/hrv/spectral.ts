@@ -96,9 +96,11 @@ export function welchPsd(x: Float64Array, fs: number): { freqs: Float64Array; ps
     for (let b = 0; b < bins; b++) {
       let re = 0;
       let im = 0;
-      for (let i = 0, idx = 0; i < s; i++, idx = (idx + b) % s) {
+      for (let i = 0, idx = 0; i < s; i++) {
         re += seg[i] * cos[idx];
         im -= seg[i] * sin[idx];
+        idx += b;
+        if (idx >= s) idx -= s;
       }
       let p = (re * re + im * im) / (fs * u);
       if (b !== 0 && b !== bins - 1) p *= 2;
