@@ -100,7 +100,6 @@ export function LiveEcgSweep({
     };
     frameRef.current = requestAnimationFrame(onFrame);
     // Samples arrive as fresh arrays on every engine update; the other inputs change the state's meaning.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [samples, samplesStartIndex, sampleRateHz, phase, contactOk, autoFlipPolarity, size.width, size.height]);
 
   useEffect(
