@@ -1,0 +1,10 @@
+#include "config/compiled_json.hpp"
+
+namespace velmora {
+
+nlohmann::json parse_compiled_json(std::string_view text) {
+  // The generator wrote this text from a parsed value, so it always parses.
+  return nlohmann::json::parse(text.begin(), text.end());
+}
+
+}  // namespace velmora
