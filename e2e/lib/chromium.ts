@@ -1,8 +1,10 @@
 // Debian's Chromium driven by playwright-core, for page tests. Never downloads a browser.
 import { chromium, type Browser } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
+import { build, preview, type Alias } from 'vite';
 import react from '@vitejs/plugin-react';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export function chromiumPath(): string {
@@ -10,6 +12,11 @@ export function chromiumPath(): string {
   if (fromEnv) return fromEnv;
   for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser']) if (existsSync(p)) return p;
   throw new Error('Chromium not found: install Debian package chromium or set CHROMIUM_PATH');
+}
+
+export interface Harness {
+  url: string;
+  close(): Promise<void>;
 }
 
 export async function launchChromium(extraArgs: string[] = []): Promise<Browser> {
@@ -29,22 +36,27 @@ export async function launchChromium(extraArgs: string[] = []): Promise<Browser>
 }
 
 /**
- * Serves a test harness folder (an index.html that imports the modules under test)
- * with Vite on a free loopback port. Returns the server and its base URL.
+ * Builds a test harness folder (an index.html that imports the modules under test) with
+ * Vite, as the program ships its pages, and serves it on a free loopback port.
  */
-export async function serveHarness(harnessDir: string | URL): Promise<{ server: ViteDevServer; url: string }> {
+export async function startHarness(harnessDir: string | URL, options: { alias?: Alias[] } = {}): Promise<Harness> {
   const root = typeof harnessDir === 'string' ? harnessDir : fileURLToPath(harnessDir);
-  const repo = fileURLToPath(new URL('../..', import.meta.url));
-  const server = await createServer({
-    root,
-    configFile: false,
-    logLevel: 'error',
+  const outDir = mkdtempSync(join(tmpdir(), 'velmora-harness-'));
+  const common = { root, configFile: false as const, logLevel: 'error' as const, base: '/' };
+  await build({
+    ...common,
     plugins: [react()],
-    server: { host: '127.0.0.1', port: 0, fs: { allow: [repo] } },
-    optimizeDeps: { noDiscovery: true, include: [] },
+    resolve: { alias: options.alias ?? [] },
+    build: { outDir, emptyOutDir: true, target: 'es2022', minify: false, reportCompressedSize: false },
   });
-  await server.listen();
-  const address = server.httpServer?.address();
+  const server = await preview({ ...common, build: { outDir }, preview: { host: '127.0.0.1', port: 0, open: false } });
+  const address = server.httpServer.address();
   if (!address || typeof address === 'string') throw new Error('harness server has no port');
-  return { server, url: `http://127.0.0.1:${address.port}/` };
+  return {
+    url: `http://127.0.0.1:${address.port}/`,
+    close: async () => {
+      await server.close();
+      rmSync(outDir, { recursive: true, force: true });
+    },
+  };
 }

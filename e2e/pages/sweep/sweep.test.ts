@@ -3,13 +3,13 @@
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../../lib/chromium';
-import { startSweepHarness, type SweepHarness } from './harnessServer';
+import { startHarness, type Harness } from '../../lib/chromium';
 
 let browser: Browser;
-let harness: SweepHarness;
+let harness: Harness;
 
 beforeAll(async () => {
-  harness = await startSweepHarness();
+  harness = await startHarness(new URL('./harness/', import.meta.url));
   browser = await launchChromium();
 });
 
