@@ -2,6 +2,8 @@
 
 #include <asio/post.hpp>
 
+#include <cstdlib>
+
 #include "platform/core/log.hpp"
 #include "platform/plugins/os_info/os_info.hpp"
 #include "platform/plugins/updater/fetch.hpp"
@@ -82,8 +84,22 @@ shell::json update_answer(std::uint64_t rid, const UpdaterSettings& settings, co
 UpdaterService::UpdaterService(ContextRead<std::string> version, std::string program_file)
     : read_version_(std::move(version)), program_file_(std::move(program_file)) {}
 
+namespace {
+
+// End-to-end runs point a test build at a local update server and a test key.
+shell::json with_test_overrides(shell::json section) {
+#ifdef VELMORA_TEST_BUILD
+  if (!section.is_object()) section = shell::json::object();
+  if (const char* endpoint = std::getenv("VELMORA_TEST_UPDATER_ENDPOINT")) section["endpoints"] = {endpoint};
+  if (const char* pubkey = std::getenv("VELMORA_TEST_UPDATER_PUBKEY")) section["pubkey"] = pubkey;
+#endif
+  return section;
+}
+
+}  // namespace
+
 Status UpdaterService::setup(shell::AppHandle& app) {
-  auto settings = read_updater_section(app.plugin_config("updater"));
+  auto settings = read_updater_section(with_test_overrides(app.plugin_config("updater")));
   if (!settings) {
     // Not fatal: the program runs, and each check answers why it cannot update.
     settings_error_ = settings.error();

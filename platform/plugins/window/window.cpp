@@ -140,13 +140,18 @@ bool WindowOperations::handle(shell::AppHandle& app, shell::Call& call) {
          apply_functions(w, f);
        }},
       {"set_skip_taskbar", [](GtkWindow* w, Flags&, bool on) { gtk_window_set_skip_taskbar_hint(w, on); }},
-      {"set_always_on_top", [](GtkWindow* w, Flags&, bool on) { gtk_window_set_keep_above(w, on); }},
+      {"set_always_on_top",
+       [](GtkWindow* w, Flags& f, bool on) {
+         f.always_on_top = on;
+         gtk_window_set_keep_above(w, on);
+       }},
   };
   static const std::map<std::string, Query> queries = {
       {"is_fullscreen", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }},
       {"is_maximized", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_MAXIMIZED) != 0; }},
       {"is_minimized", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_ICONIFIED) != 0; }},
-      {"is_always_on_top", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_ABOVE) != 0; }},
+      // GDK's X11 backend does not report the keep-above state back: the last request counts.
+      {"is_always_on_top", [](GtkWindow*, Flags& f) -> shell::json { return f.always_on_top; }},
       {"is_focused", [](GtkWindow* w, Flags&) -> shell::json { return gtk_window_is_active(w) != 0; }},
       {"is_decorated", [](GtkWindow* w, Flags&) -> shell::json { return gtk_window_get_decorated(w) != 0; }},
       {"is_resizable", [](GtkWindow*, Flags& f) -> shell::json { return f.resizable; }},

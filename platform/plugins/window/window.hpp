@@ -27,7 +27,7 @@ class WindowOperations : public shell::Plugin {
 
   // What GTK keeps no record of: the window-manager functions we allow.
   struct Flags {
-    bool closable = true, resizable = true, minimizable = true, maximizable = true;
+    bool closable = true, resizable = true, minimizable = true, maximizable = true, always_on_top = false;
     int last_width = -1, last_height = -1;
     unsigned last_state = 0;
     shell::AppHandle* app = nullptr;

@@ -1,0 +1,87 @@
+// A throw-away desktop for one suite: a temporary HOME whose XDG folders install the
+// program's velmora.desktop entry and replace the default handlers of web, mail and
+// telephone links with a recorder, so nothing outside the test ever opens.
+import { execFileSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = fileURLToPath(new URL('../..', import.meta.url));
+
+export interface TestDesktop {
+  home: string;
+  env: NodeJS.ProcessEnv;
+  /** Addresses handed to the desktop's default handler, in order. */
+  opened(): string[];
+  remove(): void;
+}
+
+// The recorder notes each address; for a local authorization page it also plays the
+// browser's part: it follows the page's redirect and hands the velmora: link it gets back
+// to the desktop, which starts the program with it (a second launch).
+const recorder = `#!/usr/bin/env node
+const { appendFileSync } = require('node:fs');
+const { execFileSync } = require('node:child_process');
+const url = process.argv[2] ?? '';
+appendFileSync(process.env.HOME + '/opened.txt', url + '\\n');
+if (/^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/authorize/.test(url)) {
+  fetch(url, { redirect: 'manual' }).then((r) => {
+    const next = r.headers.get('location');
+    if (next) execFileSync('gio', ['open', next], { stdio: 'ignore' });
+  });
+}
+`;
+
+export function testDesktop(program: string): TestDesktop {
+  const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
+  const data = join(home, '.local', 'share');
+  const config = join(home, '.config');
+  const apps = join(data, 'applications');
+  mkdirSync(apps, { recursive: true });
+  mkdirSync(config, { recursive: true });
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: data,
+    XDG_CONFIG_HOME: config,
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_STATE_HOME: join(home, '.local', 'state'),
+    // The system's folders stay (GSettings schemas, icons); our handlers win through the
+    // user's mimeapps.list.
+    XDG_DATA_DIRS: `${data}:/usr/local/share:/usr/share`,
+    XDG_CURRENT_DESKTOP: 'velmora-test',
+    VELMORA_TEST_DATA_DIR: join(home, 'velmora'),
+    // A bus name of our own, so suites running side by side never fold into each other.
+    VELMORA_TEST_APP_ID: `org.velmora.E2e${process.pid}x${Math.floor(Math.random() * 1e6)}`,
+  };
+  const script = join(home, 'recorder.cjs');
+  writeFileSync(script, recorder);
+  chmodSync(script, 0o755);
+  writeFileSync(
+    join(apps, 'recorder.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\n` +
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;\n',
+  );
+  execFileSync(resolve(repo, 'platform/plugins/deep_link/install-desktop-entry.sh'), [program], { env, stdio: 'ignore' });
+  for (const scheme of ['http', 'https', 'mailto', 'tel'])
+    execFileSync('gio', ['mime', `x-scheme-handler/${scheme}`, 'recorder.desktop'], { env, stdio: 'ignore' });
+  const openedFile = join(home, 'opened.txt');
+  return {
+    home,
+    env,
+    opened: () => (existsSync(openedFile) ? readFileSync(openedFile, 'utf8').split('\n').filter(Boolean) : []),
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  };
+}
+
+/** Polls `probe` until it returns a value other than undefined, or fails after `ms`. */
+export async function eventually<T>(probe: () => T | undefined | Promise<T | undefined>, ms = 10_000): Promise<T> {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value !== undefined) return value;
+    if (Date.now() > end) throw new Error('condition not met in time');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}

@@ -1,0 +1,138 @@
+// Deep links, the opener and the authentication session of the real program, in a test
+// desktop whose link handlers are recorders.
+import { spawnSync } from 'node:child_process';
+import { createServer, type Server } from 'node:http';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { eventually, testDesktop, type TestDesktop } from './desktop';
+import { ProgramSession, programPath, windowsOf, xprop } from './session';
+
+const program = programPath();
+let desktop: TestDesktop;
+
+beforeAll(() => {
+  desktop = testDesktop(program);
+});
+afterAll(() => desktop.remove());
+
+describe('deep links', () => {
+  it('answers the link the program was started with from get_current; other schemes are ignored', async () => {
+    for (const [arg, current] of [
+      ['velmora://billing', ['velmora://billing']],
+      ['velmorax://billing', null],
+    ] as const) {
+      const session = await ProgramSession.start(program, [arg], desktop.env);
+      try {
+        expect(await session.invoke('plugin:deep-link|get_current')).toEqual({ ok: current });
+      } finally {
+        await session.close();
+      }
+    }
+  });
+
+  it('hands a second launch with a link to the page as deep-link://new-url and focuses the window', async () => {
+    const session = await ProgramSession.start(program, [], desktop.env);
+    try {
+      await session.listen('deep-link://new-url');
+      const window = windowsOf(session.programPid(program))[0];
+      const second = spawnSync(program, ['velmora://billing'], { env: desktop.env, timeout: 10_000 });
+      expect(second.status).toBe(0);
+      const events = await eventually(async () => {
+        const got = await session.events('deep-link://new-url');
+        return got.length ? got : undefined;
+      });
+      expect(events).toEqual([['velmora://billing']]);
+      const active = await eventually(() => {
+        const line = xprop('-root', '_NET_ACTIVE_WINDOW');
+        return Number.parseInt(line.split('#')[1] ?? '', 16) === Number.parseInt(window, 16) ? true : undefined;
+      });
+      expect(active).toBe(true);
+      // A link of another scheme is no deep link.
+      spawnSync(program, ['velmorax://billing'], { env: desktop.env, timeout: 10_000 });
+      await new Promise((r) => setTimeout(r, 500));
+      expect(await session.events('deep-link://new-url')).toEqual([['velmora://billing']]);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+describe('opener', () => {
+  it('refuses file: and javascript: addresses and hands https: ones to the desktop', async () => {
+    const session = await ProgramSession.start(program, [], desktop.env);
+    try {
+      expect(await session.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' })).toEqual({
+        err: 'Not allowed to open url file:///etc/passwd',
+      });
+      expect(await session.invoke('plugin:opener|open_url', { url: 'javascript:alert(1)' })).toEqual({
+        err: 'Not allowed to open url javascript:alert(1)',
+      });
+      expect(await session.invoke('plugin:opener|open_url', { url: 'https://example.com/e2e-opened' })).toEqual({
+        ok: null,
+      });
+      await eventually(() => (desktop.opened().includes('https://example.com/e2e-opened') ? true : undefined));
+
+      // A link meant for a new window goes to the desktop too; the program opens no window.
+      await session.script(
+        `const done = arguments[0];
+         const a = document.createElement('a');
+         a.href = 'https://example.com/e2e-clicked'; a.target = '_blank'; a.textContent = 'x';
+         document.body.appendChild(a); a.click(); a.remove();
+         window.open('https://example.com/e2e-window-open');
+         done(null);`,
+      );
+      await eventually(() => (desktop.opened().includes('https://example.com/e2e-clicked') ? true : undefined));
+      expect(windowsOf(session.programPid(program))).toHaveLength(1);
+      expect(desktop.opened()).not.toContain('https://example.com/e2e-window-open');
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+describe('authentication session', () => {
+  let server: Server;
+  let base = '';
+  beforeAll(async () => {
+    // A fake authorization page: sends the browser back to the program's scheme.
+    server = createServer((req, res) => {
+      const state = new URL(req.url ?? '/', 'http://x').searchParams.get('state') ?? '';
+      res.writeHead(302, { location: `velmora://auth/callback?code=fake-code&state=${state}` });
+      res.end();
+    });
+    await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+    const address = server.address();
+    base = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  });
+  afterAll(() => new Promise<void>((r) => server.close(() => r())));
+
+  it('resolves with the callback that comes back through a second launch, not as a deep link', async () => {
+    const session = await ProgramSession.start(program, [], desktop.env);
+    try {
+      await session.listen('deep-link://new-url');
+      const answer = await session.invoke('plugin:auth-session|start', {
+        authUrl: `${base}/authorize?state=s123`,
+        callbackUrlScheme: 'velmora',
+      });
+      expect(answer).toEqual({ ok: 'velmora://auth/callback?code=fake-code&state=s123' });
+      expect(await session.events('deep-link://new-url')).toEqual([]);
+    } finally {
+      await session.close();
+    }
+  });
+
+  it('a new start cancels the one before', async () => {
+    const session = await ProgramSession.start(program, [], desktop.env);
+    try {
+      const answers = await session.script<unknown[]>(
+        `const done = arguments[0];
+         const start = (url) => window.__velmoraNative.postMessage({ cmd: 'plugin:auth-session|start', args: { authUrl: url, callbackUrlScheme: 'velmora-e2e' } });
+         const first = start('https://example.com/auth-1');
+         const second = start('https://example.com/auth-2');
+         first.then((a) => done([a]));`,
+      );
+      expect(String((answers[0] as { err: string }).err)).toContain('cancelled');
+    } finally {
+      await session.close();
+    }
+  });
+});
