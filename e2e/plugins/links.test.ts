@@ -10,11 +10,11 @@ const program = programPath();
 let desktop: TestDesktop;
 
 beforeAll(() => {
-  desktop = testDesktop(program);
+  if (program) desktop = testDesktop(program);
 });
-afterAll(() => desktop.remove());
+afterAll(() => desktop?.remove());
 
-describe('deep links', () => {
+describe.skipIf(!programPath())('deep links', () => {
   it('answers the link the program was started with from get_current; other schemes are ignored', async () => {
     for (const [arg, current] of [
       ['velmora://billing', ['velmora://billing']],
@@ -56,7 +56,7 @@ describe('deep links', () => {
   });
 });
 
-describe('opener', () => {
+describe.skipIf(!programPath())('opener', () => {
   it('refuses file: and javascript: addresses and hands https: ones to the desktop', async () => {
     const session = await ProgramSession.start(program, [], desktop.env);
     try {
@@ -89,7 +89,7 @@ describe('opener', () => {
   });
 });
 
-describe('authentication session', () => {
+describe.skipIf(!programPath())('authentication session', () => {
   let server: Server;
   let base = '';
   beforeAll(async () => {

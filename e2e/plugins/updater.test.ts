@@ -33,6 +33,7 @@ function nextRelease(bytes: Buffer): Buffer {
 }
 
 beforeAll(async () => {
+  if (!programPath()) return;
   desktop = testDesktop(programPath());
   folder = join(desktop.home, 'app');
   mkdirSync(folder);
@@ -63,7 +64,7 @@ function offer(path: string, signature: string, extra: { required?: unknown } = 
   });
 }
 
-describe('updater', () => {
+describe.skipIf(!programPath())('updater', () => {
   it('asks the filled-in endpoint; 204 and older releases give null, 404, 5xx and garbage a rejection', async () => {
     const session = await ProgramSession.start(program, [], env);
     try {

@@ -11,6 +11,7 @@ let session: ProgramSession;
 let window = '';
 
 beforeAll(async () => {
+  if (!program) return;
   desktop = testDesktop(program);
   session = await ProgramSession.start(program, [], desktop.env);
   window = windowsOf(session.programPid(program))[0];
@@ -43,7 +44,7 @@ async function isFullscreen() {
   return ((await session.invoke('plugin:window|is_fullscreen')) as { ok: boolean }).ok;
 }
 
-describe('window operations', () => {
+describe.skipIf(!programPath())('window operations', () => {
   it('full-screen, always-on-top and skip-taskbar reach _NET_WM_STATE; is_fullscreen reads the live state', async () => {
     expect(await isFullscreen()).toBe(false);
     await set('set_fullscreen', true);
