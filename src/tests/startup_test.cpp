@@ -10,8 +10,11 @@ using namespace velmora;
 TEST(Startup, RegistrationListIsInOrder) {
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
-  // Entries 2, 3, 5, 6, 7 and 8 to 11 join this list as their services land.
-  EXPECT_EQ(builder.registrations(), (std::vector<std::string>{"single-instance", shell::Builder::kSetupHookName}));
+  // Entry 8 (gattway) joins this list when it lands; the window operations follow the list.
+  EXPECT_EQ(builder.registrations(),
+            (std::vector<std::string>{"single-instance", "updater", "process", shell::Builder::kSetupHookName, "os",
+                                      "deep-link", "opener", "google-auth", "sign-in-with-apple", "auth-session",
+                                      "window"}));
 }
 
 TEST(Startup, ContextIsBuiltOnAnEightMebibyteThread) {
