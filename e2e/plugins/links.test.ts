@@ -83,6 +83,49 @@ describe.skipIf(!programPath())('opener', () => {
       await eventually(() => (desktop.opened().includes('https://example.com/e2e-clicked') ? true : undefined));
       expect(windowsOf(session.programPid(program))).toHaveLength(1);
       expect(desktop.opened()).not.toContain('https://example.com/e2e-window-open');
+
+      // Which clicks leave the window: primary button, not handled by the page, no Super
+      // or Alt, a new-window target or Control/Shift held, and one of the four schemes.
+      const prevented = await session.script<string[]>(
+        `const done = arguments[0];
+         const cases = [
+           ['https://example.com/c-ctrl', '', { ctrlKey: true }, false],
+           ['https://example.com/c-shift', '', { shiftKey: true }, false],
+           ['mailto:e2e@example.com', '_blank', {}, false],
+           ['https://example.com/c-plain', '', {}, false],
+           ['https://example.com/c-super', '_blank', { metaKey: true }, false],
+           ['https://example.com/c-alt', '_blank', { altKey: true }, false],
+           ['https://example.com/c-middle', '_blank', { button: 1 }, false],
+           ['https://example.com/c-handled', '_blank', {}, true],
+           ['file:///etc/hostname', '_blank', {}, false],
+         ];
+         const prevented = [];
+         for (const [href, target, init, handled] of cases) {
+           const a = document.createElement('a');
+           a.href = href; a.target = target; a.textContent = href;
+           if (handled) a.addEventListener('click', (e) => e.preventDefault());
+           // The page's own fallback: a click nobody took is stopped here, so that the
+           // window never navigates away during the test.
+           document.body.appendChild(a);
+           const event = new MouseEvent('click', { bubbles: true, cancelable: true, ...init });
+           window.addEventListener('click', (e) => { if (!e.defaultPrevented) e.preventDefault(); else prevented.push(href); }, { once: true });
+           a.dispatchEvent(event);
+           a.remove();
+         }
+         done(prevented);`,
+      );
+      expect(prevented.sort()).toEqual(
+        ['https://example.com/c-ctrl', 'https://example.com/c-shift', 'mailto:e2e@example.com', 'https://example.com/c-handled'].sort(),
+      );
+      await eventually(() =>
+        ['https://example.com/c-ctrl', 'https://example.com/c-shift', 'mailto:e2e@example.com'].every((u) =>
+          desktop.opened().includes(u),
+        )
+          ? true
+          : undefined,
+      );
+      for (const refused of ['c-plain', 'c-super', 'c-alt', 'c-middle', 'c-handled', 'hostname'])
+        expect(desktop.opened().some((u) => u.includes(refused))).toBe(false);
     } finally {
       await session.close();
     }

@@ -143,13 +143,16 @@ export class ProgramSession {
     throw new Error('program process not found');
   }
 
+  /** Ends the session and waits (a few seconds at most) for the program to be gone. */
   async close(): Promise<void> {
+    const programs = descendants(this.driver.pid ?? 0);
     try {
-      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
+      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE', signal: AbortSignal.timeout(10_000) });
     } catch {
       // the program may be gone already
     }
     this.driver.kill();
+    await eventually(() => (programs.every((pid) => !running(pid)) ? true : undefined), 5_000).catch(() => undefined);
   }
 }
 
@@ -176,6 +179,15 @@ function descendants(pid: number): number[] {
     queue.push(...children(next));
   }
   return all;
+}
+
+function running(pid: number): boolean {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return !stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z');
+  } catch {
+    return false;
+  }
 }
 
 export function programFileOf(pid: number): string {

@@ -27,7 +27,11 @@ std::vector<std::string> accept_links(const std::vector<std::string>& args, cons
   std::vector<std::string> links;
   for (const auto& arg : args) {
     auto scheme = url::scheme_of(arg);
-    if (!scheme) continue;
+    if (!scheme) {
+      // Only the reason: a link may carry a sign-in code.
+      if (arg.find("://") != std::string::npos) log::warn("deep links: ignored a link: {}", scheme.error());
+      continue;
+    }
     if (std::find(schemes.begin(), schemes.end(), *scheme) == schemes.end()) continue;
     links.push_back(arg);
   }
