@@ -1,0 +1,339 @@
+#include "platform/bluetooth/simulated.hpp"
+
+#include <algorithm>
+
+#include "platform/runtime/timer.hpp"
+
+namespace velmora::ble::sim {
+
+namespace {
+Err<CentralError> sim_error(std::string text) { return central_error(kLibrary, std::move(text)); }
+}  // namespace
+
+// --- peripheral --------------------------------------------------------------
+
+SimPeripheral::SimPeripheral(SimAdapter& adapter, DeviceScript script) : adapter_(adapter), script_(std::move(script)) {
+  std::sort(script_.services.begin(), script_.services.end());
+  for (auto& s : script_.services) std::sort(s.characteristics.begin(), s.characteristics.end());
+}
+
+asio::awaitable<BleResult<std::optional<PeripheralProperties>>> SimPeripheral::properties() {
+  std::lock_guard lock(m_);
+  if (faults_.properties_error) co_return sim_error(*faults_.properties_error);
+  if (faults_.no_properties) co_return std::optional<PeripheralProperties>{};
+  PeripheralProperties p;
+  p.address = script_.id;
+  p.local_name = script_.name;
+  p.rssi = script_.rssi;
+  p.tx_power_level = script_.tx_power_level;
+  p.manufacturer_data = script_.manufacturer_data;
+  p.service_data = script_.service_data;
+  p.services = script_.advertised_services;
+  co_return std::optional<PeripheralProperties>(std::move(p));
+}
+
+asio::awaitable<BleResult<bool>> SimPeripheral::is_connected() {
+  std::lock_guard lock(m_);
+  if (faults_.is_connected_error) co_return sim_error(*faults_.is_connected_error);
+  co_return connected_;
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::connect() {
+  std::chrono::milliseconds latency;
+  bool hangs;
+  {
+    std::lock_guard lock(m_);
+    ++connect_calls_;
+    latency = script_.connect_latency;
+    hangs = faults_.connect_hangs;
+  }
+  if (hangs) co_await runtime::sleep_for(std::chrono::hours(24));
+  co_await runtime::sleep_for(latency);
+  {
+    std::lock_guard lock(m_);
+    if (faults_.connect_error) co_return sim_error(*faults_.connect_error);
+    if (faults_.connect_failures > 0) {
+      --faults_.connect_failures;
+      co_return sim_error("connection refused");
+    }
+    if (connected_) co_return BleResult<void>{};
+  }
+  set_link(true, true);
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::disconnect() {
+  {
+    std::lock_guard lock(m_);
+    ++disconnect_calls_;
+    if (faults_.disconnect_error) co_return sim_error(*faults_.disconnect_error);
+    if (!connected_) co_return BleResult<void>{};
+  }
+  set_link(false, true);
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::discover_services() {
+  std::chrono::milliseconds latency;
+  bool hangs;
+  {
+    std::lock_guard lock(m_);
+    ++discover_calls_;
+    latency = script_.discover_latency;
+    hangs = faults_.discover_hangs;
+  }
+  if (hangs) co_await runtime::sleep_for(std::chrono::hours(24));
+  co_await runtime::sleep_for(latency);
+  std::lock_guard lock(m_);
+  if (faults_.discover_error) co_return sim_error(*faults_.discover_error);
+  if (!connected_) co_return sim_error("Not connected");
+  discovered_services_ = true;
+  co_return BleResult<void>{};
+}
+
+std::vector<Service> SimPeripheral::services() const {
+  std::lock_guard lock(m_);
+  return discovered_services_ ? script_.services : std::vector<Service>{};
+}
+
+asio::awaitable<BleResult<Bytes>> SimPeripheral::read(const Characteristic& c) {
+  std::lock_guard lock(m_);
+  if (faults_.read_error) co_return sim_error(*faults_.read_error);
+  if (!connected_) co_return sim_error("Not connected");
+  auto it = script_.values.find({c.service_uuid, c.uuid});
+  if (it == script_.values.end()) co_return sim_error("Read not permitted");
+  co_return it->second;
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::write(const Characteristic& c, Bytes data, WriteKind kind) {
+  std::lock_guard lock(m_);
+  if (faults_.write_error) co_return sim_error(*faults_.write_error);
+  if (!connected_) co_return sim_error("Not connected");
+  writes_.push_back(Write{c.uuid, data, kind});
+  script_.values[{c.service_uuid, c.uuid}] = std::move(data);
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::subscribe(const Characteristic& c) {
+  std::lock_guard lock(m_);
+  if (faults_.subscribe_error) co_return sim_error(*faults_.subscribe_error);
+  if (!connected_) co_return sim_error("Not connected");
+  if (std::find(subscribed_.begin(), subscribed_.end(), c.uuid) == subscribed_.end()) subscribed_.push_back(c.uuid);
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::unsubscribe(const Characteristic& c) {
+  std::lock_guard lock(m_);
+  if (faults_.subscribe_error) co_return sim_error(*faults_.subscribe_error);
+  std::erase(subscribed_, c.uuid);
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<NotificationStream>> SimPeripheral::notifications() {
+  std::lock_guard lock(m_);
+  if (faults_.notifications_unavailable) co_return sim_error("notifications unavailable");
+  // No structured bindings in coroutines: GCC 12 miscompiles them.
+  auto ends = runtime::Queue<Notification>::unbounded();
+  auto tx = std::move(ends.first);
+  auto rx = std::move(ends.second);
+  if (connected_) streams_.push_back(std::move(tx));
+  co_return std::move(rx);
+}
+
+bool SimPeripheral::notify(const Uuid& service, const Uuid& characteristic, Bytes value) {
+  std::lock_guard lock(m_);
+  if (!connected_) return false;
+  if (std::find(subscribed_.begin(), subscribed_.end(), characteristic) == subscribed_.end()) return false;
+  for (auto& s : streams_) (void)s.try_send(Notification{characteristic, service, value});
+  return true;
+}
+
+void SimPeripheral::drop_link() { set_link(false, true); }
+void SimPeripheral::set_connected_silently(bool connected) { set_link(connected, false); }
+
+void SimPeripheral::set_link(bool up, bool emit) {
+  bool lose;
+  {
+    std::lock_guard lock(m_);
+    if (connected_ == up) return;
+    connected_ = up;
+    lose = up ? faults_.lose_connect_event : faults_.lose_disconnect_event;
+    if (!up) {
+      streams_.clear();  // the streams of this link end
+      subscribed_.clear();
+      discovered_services_ = false;
+    }
+  }
+  if (emit && !lose)
+    adapter_.emit(CentralEvent{up ? CentralEvent::Kind::DeviceConnected : CentralEvent::Kind::DeviceDisconnected,
+                               script_.id, CentralState::Unknown});
+}
+
+void SimPeripheral::set_faults(Faults f) {
+  std::lock_guard lock(m_);
+  faults_ = std::move(f);
+}
+std::vector<SimPeripheral::Write> SimPeripheral::writes() const {
+  std::lock_guard lock(m_);
+  return writes_;
+}
+int SimPeripheral::connect_calls() const {
+  std::lock_guard lock(m_);
+  return connect_calls_;
+}
+int SimPeripheral::disconnect_calls() const {
+  std::lock_guard lock(m_);
+  return disconnect_calls_;
+}
+int SimPeripheral::discover_calls() const {
+  std::lock_guard lock(m_);
+  return discover_calls_;
+}
+bool SimPeripheral::link_up() const {
+  std::lock_guard lock(m_);
+  return connected_;
+}
+std::vector<Uuid> SimPeripheral::subscribed() const {
+  std::lock_guard lock(m_);
+  return subscribed_;
+}
+void SimPeripheral::set_value(const Uuid& service, const Uuid& characteristic, Bytes value) {
+  std::lock_guard lock(m_);
+  script_.values[{service, characteristic}] = std::move(value);
+}
+void SimPeripheral::set_advertising(bool on) {
+  {
+    std::lock_guard lock(m_);
+    script_.advertising = on;
+  }
+  std::lock_guard lock(adapter_.m_);
+  adapter_.note_advertisers_locked();
+}
+bool SimPeripheral::advertising() const {
+  std::lock_guard lock(m_);
+  return script_.advertising;
+}
+
+// --- adapter -----------------------------------------------------------------
+
+std::shared_ptr<SimPeripheral> SimAdapter::add_device(DeviceScript script) {
+  auto p = std::make_shared<SimPeripheral>(*this, std::move(script));
+  std::lock_guard lock(m_);
+  devices_.push_back(p);
+  note_advertisers_locked();
+  return p;
+}
+
+void SimAdapter::note_advertisers_locked() {
+  if (!scanning_) return;
+  for (auto& d : devices_) {
+    if (!d->advertising()) continue;
+    if (std::find(known_.begin(), known_.end(), d) == known_.end()) known_.push_back(d);
+  }
+}
+
+asio::awaitable<BleResult<EventStream>> SimAdapter::events() {
+  std::lock_guard lock(m_);
+  if (faults_.events_error) co_return sim_error(*faults_.events_error);
+  ++events_opened_;
+  // No structured bindings in coroutines: GCC 12 miscompiles them.
+  auto ends = runtime::Queue<CentralEvent>::unbounded();
+  auto tx = std::move(ends.first);
+  auto rx = std::move(ends.second);
+  listeners_.push_back(std::move(tx));
+  co_return std::move(rx);
+}
+
+asio::awaitable<BleResult<void>> SimAdapter::start_scan(std::vector<Uuid>) {
+  std::lock_guard lock(m_);
+  ++start_calls_;
+  if (faults_.start_scan_error) co_return sim_error(*faults_.start_scan_error);
+  if (state_ != CentralState::PoweredOn) co_return sim_error("Resource Not Ready");
+  scanning_ = true;
+  note_advertisers_locked();
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<void>> SimAdapter::stop_scan() {
+  std::lock_guard lock(m_);
+  ++stop_calls_;
+  if (faults_.stop_scan_error) co_return sim_error(*faults_.stop_scan_error);
+  scanning_ = false;
+  co_return BleResult<void>{};
+}
+
+asio::awaitable<BleResult<PeripheralList>> SimAdapter::peripherals() {
+  std::lock_guard lock(m_);
+  if (faults_.peripherals_error) co_return sim_error(*faults_.peripherals_error);
+  PeripheralList out(known_.begin(), known_.end());
+  co_return out;
+}
+
+asio::awaitable<BleResult<CentralState>> SimAdapter::adapter_state() {
+  std::lock_guard lock(m_);
+  if (faults_.state_error) co_return sim_error(*faults_.state_error);
+  co_return state_;
+}
+
+void SimAdapter::emit(CentralEvent event) {
+  std::lock_guard lock(m_);
+  std::erase_if(listeners_, [&](auto& l) {
+    return l.try_send(event) == runtime::Queue<CentralEvent>::Sender::Push::Closed;
+  });
+}
+
+void SimAdapter::set_powered(bool on) { set_state(on ? CentralState::PoweredOn : CentralState::PoweredOff); }
+void SimAdapter::set_state(CentralState s) {
+  {
+    std::lock_guard lock(m_);
+    state_ = s;
+    if (s != CentralState::PoweredOn) scanning_ = false;
+  }
+  emit(CentralEvent{CentralEvent::Kind::StateUpdate, "", s});
+}
+void SimAdapter::set_faults(Faults f) {
+  std::lock_guard lock(m_);
+  faults_ = std::move(f);
+}
+int SimAdapter::start_scan_calls() const {
+  std::lock_guard lock(m_);
+  return start_calls_;
+}
+int SimAdapter::stop_scan_calls() const {
+  std::lock_guard lock(m_);
+  return stop_calls_;
+}
+int SimAdapter::events_opened() const {
+  std::lock_guard lock(m_);
+  return events_opened_;
+}
+bool SimAdapter::scanning() const {
+  std::lock_guard lock(m_);
+  return scanning_;
+}
+
+// --- manager -----------------------------------------------------------------
+
+std::shared_ptr<SimAdapter> SimManager::add_adapter() {
+  auto a = std::make_shared<SimAdapter>();
+  std::lock_guard lock(m_);
+  adapters_.push_back(a);
+  return a;
+}
+void SimManager::set_error(std::optional<std::string> e) {
+  std::lock_guard lock(m_);
+  error_ = std::move(e);
+}
+asio::awaitable<BleResult<AdapterList>> SimManager::adapters() {
+  std::lock_guard lock(m_);
+  ++calls_;
+  if (error_) co_return sim_error(*error_);
+  AdapterList out(adapters_.begin(), adapters_.end());
+  co_return out;
+}
+int SimManager::calls() const {
+  std::lock_guard lock(m_);
+  return calls_;
+}
+
+}  // namespace velmora::ble::sim
