@@ -3,6 +3,7 @@
 // "invalid args `key` for command `cmd`: " text, never anything else.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,14 +16,24 @@ using shell::args::required;
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// A broken invariant names itself before aborting, so a crash report says which.
+#define check(condition)                                                         \
+  do {                                                                           \
+    if (!(condition)) {                                                          \
+      std::fprintf(stderr, "invariant broken at line %d: %s\n", __LINE__, #condition); \
+      std::abort();                                                              \
+    }                                                                            \
+  } while (0)
+
+// Whole numbers count whatever their sign tag: JSON "-0" is the number 0.
+bool is_whole_at_least_zero(const json& v) {
+  return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
 }
 
 bool is_byte_list(const json& v) {
   if (!v.is_array()) return false;
   for (const auto& item : v)
-    if (!item.is_number_unsigned() || item.get<std::uint64_t>() > 255) return false;
+    if (!is_whole_at_least_zero(item) || item.get<std::uint64_t>() > 255) return false;
   return true;
 }
 
@@ -85,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exercise<json>(call, key, [](const json&) { return true; });
     exercise<bool>(call, key, [](const json& v) { return v.is_boolean(); });
     exercise<std::string>(call, key, [](const json& v) { return v.is_string(); });
-    exercise<std::uint64_t>(call, key, [](const json& v) { return v.is_number_unsigned(); });
+    exercise<std::uint64_t>(call, key, is_whole_at_least_zero);
     exercise<std::vector<std::uint8_t>>(call, key, is_byte_list);
     exercise<Channel>(call, key, [&](const json& v) { return call.channels != nullptr && is_channel_reference(v); });
     if (const json* m = args::member(call, key)) (void)args::describe(*m);

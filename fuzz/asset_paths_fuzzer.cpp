@@ -2,6 +2,7 @@
 // key of the table with that key's bytes.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,9 +13,14 @@ using namespace velmora;
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+// A broken invariant names itself before aborting, so a crash report says which.
+#define check(condition)                                                         \
+  do {                                                                           \
+    if (!(condition)) {                                                          \
+      std::fprintf(stderr, "invariant broken at line %d: %s\n", __LINE__, #condition); \
+      std::abort();                                                              \
+    }                                                                            \
+  } while (0)
 
 const AssetTable& table() {
   static const AssetTable t = [] {
