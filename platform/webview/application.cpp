@@ -569,6 +569,11 @@ class Shell final : public Application, public AppHandle {
     GRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_content_type(response.get(), asset.mime_type.c_str());
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+    // Without explicit headers, scripts reading the response (fetch) see no type.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", asset.mime_type.c_str());
+    soup_message_headers_replace(headers, "Content-Length", std::to_string(length).c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
 

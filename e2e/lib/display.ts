@@ -1,0 +1,61 @@
+// A private X display (Xvfb + openbox) for suites that check window state, so that
+// windows of suites running in parallel never share a screen or the focus.
+import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+
+export interface PrivateDisplay {
+  display: string;
+  stop(): Promise<void>;
+}
+
+function stopProcess(p: ChildProcess): Promise<void> {
+  if (p.exitCode !== null || p.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => p.kill('SIGKILL'), 2000);
+    p.once('exit', () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    p.kill('SIGTERM');
+  });
+}
+
+export async function startDisplay(width = 1920, height = 1080): Promise<PrivateDisplay> {
+  // -displayfd lets the server pick a free number and tell us which.
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
+    (xvfb.stdio[3] as NodeJS.ReadableStream).on('data', (d: Buffer) => {
+      text += d.toString();
+      if (text.includes('\n')) {
+        clearTimeout(timer);
+        resolve(text.trim());
+      }
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb exited')));
+  });
+  const display = `:${number}`;
+  const wm = spawn('openbox', [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+  // openbox is ready once it has announced itself on the root window.
+  const deadline = Date.now() + 10_000;
+  for (;;) {
+    const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {
+      env: { ...process.env, DISPLAY: display },
+    }).catch(() => ({ stdout: '' }));
+    if (stdout.includes('window id')) break;
+    if (Date.now() > deadline) throw new Error('openbox did not start');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return {
+    display,
+    async stop() {
+      await stopProcess(wm);
+      await stopProcess(xvfb);
+    },
+  };
+}

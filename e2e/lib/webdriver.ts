@@ -1,0 +1,122 @@
+// A small W3C WebDriver client over plain HTTP, enough to drive the real program
+// through WebKitWebDriver.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { createServer } from 'node:net';
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      server.close(() => (address && typeof address === 'object' ? resolve(address.port) : reject(new Error('no port'))));
+    });
+  });
+}
+
+export class WebDriverError extends Error {
+  constructor(
+    readonly status: number,
+    readonly body: unknown,
+  ) {
+    super(`WebDriver ${status}: ${JSON.stringify(body).slice(0, 500)}`);
+  }
+}
+
+async function request(base: string, method: string, path: string, body?: unknown, timeoutMs = 30_000): Promise<unknown> {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? undefined : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const data = (await response.json().catch(() => null)) as { value?: unknown } | null;
+  if (!response.ok) throw new WebDriverError(response.status, data);
+  return data?.value;
+}
+
+export class WebDriverSession {
+  private constructor(
+    readonly driver: ChildProcess,
+    readonly base: string,
+    readonly id: string,
+  ) {}
+
+  /** Starts WebKitWebDriver on a free port and opens a session with `capabilities`. */
+  static async start(capabilities: Record<string, unknown>, env: NodeJS.ProcessEnv): Promise<WebDriverSession> {
+    const port = await freePort();
+    const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      env,
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    driver.stderr?.on('data', (d: Buffer) => (stderr += d.toString()));
+    const base = `http://127.0.0.1:${port}`;
+    const deadline = Date.now() + 10_000;
+    for (;;) {
+      try {
+        await request(base, 'GET', '/status', undefined, 1000);
+        break;
+      } catch {
+        if (Date.now() > deadline || driver.exitCode !== null) {
+          driver.kill('SIGKILL');
+          throw new Error(`WebKitWebDriver did not start: ${stderr}`);
+        }
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    }
+    try {
+      const value = (await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, 20_000)) as {
+        sessionId: string;
+      };
+      return new WebDriverSession(driver, base, value.sessionId);
+    } catch (e) {
+      driver.kill('SIGKILL');
+      throw e;
+    }
+  }
+
+  command(method: string, path: string, body?: unknown, timeoutMs?: number): Promise<unknown> {
+    return request(this.base, method, `/session/${this.id}${path}`, body, timeoutMs);
+  }
+
+  execute<T = unknown>(script: string, args: unknown[] = []): Promise<T> {
+    return this.command('POST', '/execute/sync', { script, args }) as Promise<T>;
+  }
+  /** The script's last argument is the callback that ends it. */
+  executeAsync<T = unknown>(script: string, args: unknown[] = [], timeoutMs = 30_000): Promise<T> {
+    return this.command('POST', '/execute/async', { script, args }, timeoutMs + 5000) as Promise<T>;
+  }
+  async setScriptTimeout(ms: number): Promise<void> {
+    await this.command('POST', '/timeouts', { script: ms });
+  }
+  navigate(url: string): Promise<unknown> {
+    return this.command('POST', '/url', { url });
+  }
+  refresh(): Promise<unknown> {
+    return this.command('POST', '/refresh', {});
+  }
+  url(): Promise<string> {
+    return this.command('GET', '/url') as Promise<string>;
+  }
+  title(): Promise<string> {
+    return this.command('GET', '/title') as Promise<string>;
+  }
+  minimize(): Promise<unknown> {
+    return this.command('POST', '/window/minimize', {});
+  }
+  windowHandles(): Promise<string[]> {
+    return this.command('GET', '/window/handles') as Promise<string[]>;
+  }
+
+  /** Ends the session (which closes the program's window) and the driver. */
+  async quit(): Promise<void> {
+    try {
+      await this.command('DELETE', '', undefined, 10_000);
+    } catch {
+      // The program may already be gone.
+    }
+    this.driver.kill('SIGTERM');
+  }
+}

@@ -1,0 +1,101 @@
+// Window state read from outside the program, as the window manager sees it.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+
+export class X11 {
+  constructor(readonly display: string) {}
+
+  private async tool(cmd: string, args: string[], maxBuffer = 1 << 20): Promise<string> {
+    const { stdout } = await run(cmd, args, { env: { ...process.env, DISPLAY: this.display }, maxBuffer, encoding: 'latin1' });
+    return stdout;
+  }
+
+  /** Top-level windows owned by process `pid`, as "0x…" ids. */
+  async windowsOf(pid: number): Promise<string[]> {
+    const out = await this.tool('wmctrl', ['-lp']).catch(() => '');
+    return out
+      .split('\n')
+      .map((line) => line.trim().split(/\s+/))
+      .filter((f) => f.length >= 3 && Number(f[2]) === pid)
+      .map((f) => f[0]);
+  }
+
+  async waitForWindow(pid: number, timeoutMs = 15_000): Promise<string> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const [id] = await this.windowsOf(pid);
+      if (id) return id;
+      if (Date.now() > deadline) throw new Error(`no window of process ${pid}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  async title(id: string): Promise<string> {
+    const out = await this.tool('xprop', ['-id', id, '_NET_WM_NAME']);
+    return /= "(.*)"/.exec(out)?.[1] ?? '';
+  }
+
+  /** _NET_WM_STATE atoms without the prefix: "MAXIMIZED_VERT", "HIDDEN", … */
+  async state(id: string): Promise<string[]> {
+    const out = await this.tool('xprop', ['-id', id, '_NET_WM_STATE']);
+    return [...out.matchAll(/_NET_WM_STATE_([A-Z_]+)/g)].map((m) => m[1]);
+  }
+
+  async clientSize(id: string): Promise<{ width: number; height: number }> {
+    const out = await this.tool('xwininfo', ['-id', id]);
+    return { width: Number(/Width: (\d+)/.exec(out)?.[1]), height: Number(/Height: (\d+)/.exec(out)?.[1]) };
+  }
+
+  async activeWindow(): Promise<number> {
+    const out = await this.tool('xprop', ['-root', '_NET_ACTIVE_WINDOW']);
+    return parseInt(/window id # (0x[0-9a-f]+)/i.exec(out)?.[1] ?? '0', 16);
+  }
+
+  /** Asks the window manager to minimise (iconify) the window, as a user would. */
+  async minimize(id: string): Promise<void> {
+    await this.tool('xdotool', ['windowminimize', '--sync', String(parseInt(id, 16))]);
+  }
+
+  async wmctrl(...args: string[]): Promise<void> {
+    await this.tool('wmctrl', args);
+  }
+
+  /** The window's pixels, via xwd: [r, g, b] per pixel, row by row. */
+  async capture(id: string): Promise<{ width: number; height: number; pixel(x: number, y: number): [number, number, number] }> {
+    const { stdout } = await run('xwd', ['-id', id, '-silent'], {
+      env: { ...process.env, DISPLAY: this.display },
+      encoding: 'buffer',
+      maxBuffer: 64 << 20,
+    });
+    return parseXwd(stdout);
+  }
+}
+
+// XWD file format, version 7 (what xwd writes): a big-endian header, the window name,
+// the colour map, then the pixels.
+export function parseXwd(buf: Buffer) {
+  const u32 = (i: number) => buf.readUInt32BE(i * 4);
+  const headerSize = u32(0);
+  const width = u32(4);
+  const height = u32(5);
+  const byteOrder = u32(7); // 0 = LSBFirst
+  const bitsPerPixel = u32(11);
+  const bytesPerLine = u32(12);
+  const redMask = u32(15), greenMask = u32(16), blueMask = u32(17);
+  const colormapEntries = u32(19);
+  const start = headerSize + colormapEntries * 12;
+  if (bitsPerPixel !== 32) throw new Error(`unsupported xwd depth ${bitsPerPixel}`);
+  const shift = (mask: number) => (mask ? Math.log2(mask & -mask) : 0);
+  const channel = (v: number, mask: number) => ((v & mask) >>> shift(mask)) & 0xff;
+  return {
+    width,
+    height,
+    pixel(x: number, y: number): [number, number, number] {
+      const at = start + y * bytesPerLine + x * 4;
+      const v = byteOrder === 0 ? buf.readUInt32LE(at) : buf.readUInt32BE(at);
+      return [channel(v, redMask), channel(v, greenMask), channel(v, blueMask)];
+    },
+  };
+}

@@ -1,0 +1,174 @@
+// The page-to-native bridge of the real program: answers, permission refusals (also
+// for remote content), the program's own commands, bad messages and channels.
+import { readFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { launchVelmora, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+
+let display: PrivateDisplay;
+let app: Velmora;
+let remote: Server;
+let remoteOrigin: string;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  app = await launchVelmora({ display: display.display });
+  await waitForPage(app);
+  remote = createServer((req, res) => {
+    res.setHeader('content-type', 'text/html');
+    res.end(req.url === '/frame' ? '<!doctype html><p>remote frame</p>' : '<!doctype html><title>remote</title><p>remote page</p>');
+  });
+  await new Promise<void>((resolve) => remote.listen(0, '127.0.0.1', resolve));
+  const address = remote.address();
+  remoteOrigin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+});
+afterAll(async () => {
+  await app?.quit();
+  if (app) removeDirs(app.dirs);
+  remote?.close();
+  await display?.stop();
+});
+
+const acl = (cmd: string) => `Command ${cmd} not allowed by ACL`;
+
+test('"plugin:app|version" answers "0.11.0"', async () => {
+  expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
+  expect(await app.call('plugin:app|name')).toEqual({ ok: 'Velmora' });
+});
+
+test('append_debug_log appends its line to contact_debug.log', async () => {
+  expect(await app.call('append_debug_log', { message: 'first line' })).toEqual({ ok: null });
+  expect(await app.call('append_debug_log', { message: 'second line' })).toEqual({ ok: null });
+  expect(readFileSync(app.debugLog, 'utf8')).toBe('first line\nsecond line\n');
+  expect(await app.call('append_debug_log', { message: 5 })).toEqual({
+    err: 'invalid args `message` for command `append_debug_log`: invalid type: integer `5`, expected a string',
+  });
+  expect(readFileSync(app.debugLog, 'utf8')).toBe('first line\nsecond line\n');
+});
+
+test('commands the tables do not grant are refused with the ACL text', async () => {
+  for (const cmd of ['plugin:window|close', 'plugin:process|exit', 'plugin:log|log'])
+    expect(await app.call(cmd), cmd).toEqual({ err: acl(cmd) });
+});
+
+test('an unknown native command gets the not-found text', async () => {
+  expect(await app.call('no_such_command')).toEqual({ err: 'Command no_such_command not found' });
+  expect(await app.call('Append_debug_log', { message: 'x' })).toEqual({ err: 'Command Append_debug_log not found' });
+});
+
+test('malformed messages get a clear rejection and the bridge keeps working', async () => {
+  const answers = await app.session.executeAsync<unknown[]>(
+    `const done = arguments[arguments.length - 1];
+     const n = window.__velmoraNative;
+     Promise.all([
+       n.postMessage('append_debug_log'),
+       n.postMessage({}),
+       n.postMessage({ cmd: 5 }),
+       n.postMessage({ cmd: 'append_debug_log', args: [1, 2] }),
+       n.postMessage({ cmd: 'append_debug_log', args: { message: 'x'.repeat(70 * 1024 * 1024) } }),
+       n.postMessage({ cmd: 'plugin:app|version' }),
+     ]).then(done, (e) => done(String(e)));`,
+    [],
+    60_000,
+  );
+  expect(answers).toEqual([
+    { err: 'invalid IPC message: expected an object with `cmd` and `args`' },
+    { err: 'invalid IPC message: missing command name `cmd`' },
+    { err: 'invalid IPC message: `cmd` must be a non-empty string' },
+    { err: 'invalid IPC message: `args` must be an object' },
+    { err: expect.stringMatching(/^invalid IPC message: \d+ bytes exceed the limit of 67108864$/) },
+    { ok: '0.11.0' },
+  ]);
+});
+
+test('a remote page in main, or a remote frame, is granted nothing', async () => {
+  await app.session.navigate(`${remoteOrigin}/`);
+  try {
+    for (const cmd of ['plugin:app|version', 'plugin:event|listen', 'append_debug_log'])
+      expect(await app.call(cmd, { message: 'remote' }), cmd).toEqual({ err: acl(cmd) });
+  } finally {
+    await app.session.navigate('app://localhost/index.html');
+  }
+  await waitForPage(app);
+  await app.session.executeAsync(
+    `const [src, done] = arguments;
+     const f = document.createElement('iframe');
+     f.onload = () => done(true);
+     f.src = src;
+     document.body.appendChild(f);`,
+    [`${remoteOrigin}/frame`],
+  );
+  await app.session.command('POST', '/frame', { id: 0 });
+  try {
+    expect(await app.call('plugin:app|version')).toEqual({ err: acl('plugin:app|version') });
+  } finally {
+    await app.session.command('POST', '/frame', { id: null });
+  }
+  expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
+});
+
+// A local document without the interface (one of its own scripts, shown as text), so
+// that the test receives the channel values itself.
+async function openBarePage(): Promise<void> {
+  await app.session.navigate('app://localhost/index.html');
+  await waitForPage(app);
+  const script = await app.session.execute<string>(`return document.querySelector('script[type=module]').src`);
+  await app.session.navigate(script);
+  await app.session.execute(
+    `const got = new Map();
+     window.__received = got;
+     window.__velmoraIpc = { deliver(id, seq, value) {
+       if (!got.has(id)) got.set(id, []);
+       got.get(id).push([seq, value]);
+     } };`,
+  );
+}
+
+test('10,000 values from a worker thread on two interleaved channels arrive in order', async () => {
+  await openBarePage();
+  const count = 10_000;
+  const answer = await app.call('test_stream', { first: '__CHANNEL__:11', second: '__CHANNEL__:12', count });
+  expect(answer).toEqual({ ok: { first: true, second: true } });
+  const report = await app.session.executeAsync<{ first: string; second: string }>(
+    `const [count, done] = arguments;
+     const check = (id, valueOf) => {
+       const list = window.__received.get(id) ?? [];
+       if (list.length !== count) return 'count ' + list.length;
+       for (let i = 0; i < count; i += 1)
+         if (list[i][0] !== i || valueOf(list[i][1]) !== i) return 'out of order at ' + i;
+       return 'ok';
+     };
+     const started = Date.now();
+     const poll = () => {
+       const a = check(11, (v) => v), b = check(12, (v) => v.n);
+       if ((a === 'ok' && b === 'ok') || Date.now() - started > 20000) done({ first: a, second: b });
+       else setTimeout(poll, 20);
+     };
+     poll();`,
+    [count],
+  );
+  expect(report).toEqual({ first: 'ok', second: 'ok' });
+});
+
+test('after a reload, the next send on an earlier channel reports failure', async () => {
+  await openBarePage();
+  expect(await app.call('test_hold', { channel: '__CHANNEL__:21' })).toEqual({ ok: null });
+  expect(await app.call('test_send_held', { value: 'before' })).toEqual({ ok: true });
+  await app.session.refresh();
+  expect(await app.call('test_send_held', { value: 'after' })).toEqual({ ok: false });
+});
+
+test('events: a page listener receives what the page emits', async () => {
+  await openBarePage();
+  const id = await app.call('plugin:event|listen', { event: 'probe', target: { kind: 'Any' }, handler: '__CHANNEL__:31' });
+  expect(typeof id.ok).toBe('number');
+  expect(await app.call('plugin:event|emit', { event: 'probe', payload: { n: 1 } })).toEqual({ ok: null });
+  const got = await app.session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const poll = () => { const l = window.__received.get(31); if (l) done(l); else setTimeout(poll, 20); };
+     poll();`,
+  );
+  expect(got).toEqual([[0, { event: 'probe', id: id.ok, payload: { n: 1 } }]]);
+  expect(await app.call('plugin:event|unlisten', { event: 'probe', eventId: id.ok })).toEqual({ ok: null });
+});

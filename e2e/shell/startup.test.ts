@@ -1,0 +1,133 @@
+// Start-up as the page sees it: set-up order, the first script's call, the embedded
+// files and the website data that outlives a restart.
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+
+const uiOut = process.env.VELMORA_UI_OUT ?? fileURLToPath(new URL('../../out', import.meta.url));
+
+let display: PrivateDisplay;
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+async function fetchInPage(app: Velmora, path: string): Promise<{ status: number; type: string; body: string }> {
+  return app.session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     fetch(arguments[0]).then(async (r) => done({ status: r.status, type: r.headers.get('content-type'), body: await r.text() }),
+                              (e) => done({ status: -1, type: '', body: String(e) }));`,
+    [path],
+  );
+}
+
+describe('a started program', () => {
+  let app: Velmora;
+  beforeAll(async () => {
+    app = await launchVelmora({ display: display.display });
+    await waitForPage(app);
+  });
+  afterAll(async () => {
+    await app?.quit();
+    if (app) removeDirs(app.dirs);
+  });
+
+  test('set up every plug-in in registration order before the window existed', async () => {
+    const { ok } = await app.call('test_startup');
+    const record = ok as { registrations: string[]; setups: { name: string; windowExisted: boolean }[] };
+    const hook = 'setup-hook';
+    expect(record.registrations[0]).toBe('single-instance');
+    expect(record.registrations).toContain(hook);
+    const plugins = record.setups.filter((s) => s.name !== hook);
+    expect(plugins.map((s) => s.name)).toEqual(record.registrations.filter((n) => n !== hook));
+    expect(plugins.every((s) => !s.windowExisted)).toBe(true);
+    // The setup hook runs once window `main` is there, after every plug-in.
+    expect(record.setups.at(-1)).toEqual({ name: hook, windowExisted: true });
+  });
+
+  test('answers a call made by the first script of index.html', async () => {
+    const deadline = Date.now() + 10_000;
+    let text: string | null = null;
+    while (Date.now() < deadline && !text) {
+      text = await app.session.execute<string | null>(
+        `return document.querySelector('[data-testid="app-version"]')?.textContent ?? null`,
+      );
+      if (!text) await new Promise((r) => setTimeout(r, 50));
+    }
+    expect(text).toBe('0.11.0');
+    expect(await app.session.url()).toBe('app://localhost/index.html');
+  });
+
+  test('serves the interface from the asset table, with types by extension', async () => {
+    const index = await fetchInPage(app, '/index.html');
+    expect(index.status).toBe(200);
+    expect(index.type).toMatch(/^text\/html/);
+    const script = await app.session.execute<string>(`return document.querySelector('script[type=module]').src`);
+    expect(script.startsWith('app://localhost/')).toBe(true);
+    const served = await fetchInPage(app, script);
+    expect(served.type).toMatch(/^text\/javascript/);
+    const onDisk = join(uiOut, new URL(script).pathname);
+    if (existsSync(onDisk)) expect(served.body).toBe(readFileSync(onDisk, 'utf8'));
+    if (existsSync(join(uiOut, 'index.html'))) expect(index.body).toBe(readFileSync(join(uiOut, 'index.html'), 'utf8'));
+  });
+
+  test('falls back to index.html as text/html for any unknown path', async () => {
+    const index = await fetchInPage(app, '/index.html');
+    for (const path of ['/no/such/page', '/assets/missing.js', '/Index.html', '/x?y=1#z', '/..%2F..%2Fetc%2Fpasswd']) {
+      const got = await fetchInPage(app, path);
+      expect(got.status, path).toBe(200);
+      expect(got.type, path).toMatch(/^text\/html/);
+      expect(got.body, path).toBe(index.body);
+    }
+  });
+});
+
+test('local storage and IndexedDB on the scheme origin survive a restart', async () => {
+  const first = await launchVelmora({ display: display.display });
+  const dirs = first.dirs;
+  const value = `kept-${Date.now()}`;
+  try {
+    await waitForPage(first);
+    await first.session.executeAsync(
+      `const [value, done] = arguments;
+       localStorage.setItem('probe', value);
+       const open = indexedDB.open('probe-db', 1);
+       open.onupgradeneeded = () => open.result.createObjectStore('kv');
+       open.onsuccess = () => {
+         const tx = open.result.transaction('kv', 'readwrite');
+         tx.objectStore('kv').put(value, 'probe');
+         tx.oncomplete = () => { open.result.close(); done(true); };
+       };`,
+      [value],
+    );
+  } finally {
+    await first.quit();
+  }
+  const deadline = Date.now() + 5000;
+  while (!processGone(first.pid) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+
+  const second = await launchVelmora({ display: display.display, dirs });
+  try {
+    await waitForPage(second);
+    const stored = await second.session.executeAsync<[string | null, string | null]>(
+      `const done = arguments[arguments.length - 1];
+       const local = localStorage.getItem('probe');
+       const open = indexedDB.open('probe-db', 1);
+       open.onupgradeneeded = () => open.result.createObjectStore('kv');
+       open.onsuccess = () => {
+         const get = open.result.transaction('kv').objectStore('kv').get('probe');
+         get.onsuccess = () => done([local, get.result ?? null]);
+         get.onerror = () => done([local, null]);
+       };`,
+    );
+    expect(stored).toEqual([value, value]);
+  } finally {
+    await second.quit();
+    removeDirs(dirs);
+  }
+});

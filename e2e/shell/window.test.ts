@@ -1,0 +1,92 @@
+// Window `main` as the window manager sees it: maximized, titled, its restored and
+// minimum sizes, black before the page paints, and the end of the process with it.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { X11 } from '../lib/x11';
+
+async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, timeoutMs = 5000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await probe();
+    if (ok(v) || Date.now() > deadline) return v;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+let display: PrivateDisplay;
+let x11: X11;
+beforeAll(async () => {
+  display = await startDisplay();
+  x11 = new X11(display.display);
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+describe('window main', () => {
+  let app: Velmora;
+  let wid: string;
+  beforeAll(async () => {
+    app = await launchVelmora({ display: display.display });
+    wid = await x11.waitForWindow(app.pid);
+    await waitForPage(app);
+  });
+  afterAll(async () => {
+    await app?.quit();
+    if (app) removeDirs(app.dirs);
+  });
+
+  test('opens maximized, titled "Velmora"', async () => {
+    expect(await x11.title(wid)).toBe('Velmora');
+    const state = await until(() => x11.state(wid), (s) => s.includes('MAXIMIZED_VERT') && s.includes('MAXIMIZED_HORZ'));
+    expect(state).toEqual(expect.arrayContaining(['MAXIMIZED_VERT', 'MAXIMIZED_HORZ']));
+  });
+
+  test('restored, its client area is 1200 × 600', async () => {
+    await x11.wmctrl('-i', '-r', wid, '-b', 'remove,maximized_vert,maximized_horz');
+    const size = await until(() => x11.clientSize(wid), (s) => s.width === 1200 && s.height === 600);
+    expect(size).toEqual({ width: 1200, height: 600 });
+  });
+
+  test('cannot be made smaller than 300 × 400', async () => {
+    await x11.wmctrl('-i', '-r', wid, '-e', '0,-1,-1,100,100');
+    const size = await until(() => x11.clientSize(wid), (s) => s.width !== 1200 || s.height !== 600);
+    expect(size).toEqual({ width: 300, height: 400 });
+  });
+
+  test('has no menu bar of its own: the page fills the client area', async () => {
+    await x11.wmctrl('-i', '-r', wid, '-e', '0,-1,-1,800,500');
+    await until(() => x11.clientSize(wid), (s) => s.width === 800 && s.height === 500);
+    const inner = await until(
+      () => app.session.execute<[number, number]>('return [window.innerWidth, window.innerHeight]'),
+      ([w, h]) => w === 800 && h === 500,
+    );
+    expect(inner).toEqual([800, 500]);
+  });
+
+  test('closing it ends the process within 2 s', async () => {
+    const started = Date.now();
+    await x11.wmctrl('-i', '-c', wid);
+    await until(async () => processGone(app.pid), (gone) => gone, 2000);
+    expect(processGone(app.pid)).toBe(true);
+    expect(Date.now() - started).toBeLessThan(2000);
+  });
+});
+
+test('shows opaque black while index.html is still on its way', async () => {
+  const app = await launchVelmora({ display: display.display, env: { VELMORA_TEST_DELAY_INDEX_MS: '6000' } });
+  try {
+    const wid = await x11.waitForWindow(app.pid);
+    await until(() => x11.state(wid), (s) => s.includes('MAXIMIZED_VERT'));
+    await new Promise((r) => setTimeout(r, 700));
+    const shot = await x11.capture(wid);
+    expect(shot.width).toBeGreaterThan(1000);
+    const colours = new Set<string>();
+    for (let y = 0; y < shot.height; y += 17) for (let x = 0; x < shot.width; x += 13) colours.add(shot.pixel(x, y).join(','));
+    expect([...colours]).toEqual(['0,0,0']);
+  } finally {
+    await app.quit();
+    removeDirs(app.dirs);
+  }
+});
