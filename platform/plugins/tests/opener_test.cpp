@@ -35,7 +35,9 @@ TEST(Opener, ScopeAllowsOnlyTheFourPatterns) {
   for (const auto& c : cases) {
     auto got = check_url_scope(kScope, c.url);
     EXPECT_EQ(got.ok(), c.error.empty()) << c.url;
-    if (!got.ok()) EXPECT_EQ(got.error(), c.error);
+    if (!got.ok()) {
+      EXPECT_EQ(got.error(), c.error);
+    }
   }
   EXPECT_FALSE(check_url_scope({}, "https://example.com").ok());
 }
