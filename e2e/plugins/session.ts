@@ -94,33 +94,39 @@ export class ProgramSession {
   }
 
   /**
-   * Collects the payloads of a shell event into the page's `__e2eEvents[event]`. The
-   * channel is ours: its id is far above the interface's own, and delivery to it is
-   * picked up before the interface's channel table sees it.
+   * Collects the payloads of a shell event into the page's `__e2eEvents[event]`. Channel
+   * values reach the page's `__velmoraIpc`, which the interface keeps to itself: the
+   * window first moves to a local document without the interface (one of its own
+   * scripts, shown as text), where the test installs its own.
    */
   async listen(event: string): Promise<void> {
+    const taken = await this.script<boolean>('arguments[0](!!window.__velmoraIpc && !window.__e2eChannels);');
+    if (taken) await this.openBarePage();
     const answer = await this.script<Answer>(
       `const [event, done] = arguments;
-       const id = 900000 + Math.floor(Math.random() * 90000);
+       if (!window.__e2eChannels) {
+         window.__e2eChannels = new Map();
+         window.__velmoraIpc = { deliver: (c, s, v) => window.__e2eChannels.get(c)?.(v) };
+       }
+       const id = window.__e2eChannels.size + 1;
        window.__e2eEvents = window.__e2eEvents || {};
        window.__e2eEvents[event] = [];
-       const sink = { receive: (seq, value) => window.__e2eEvents[event].push(value.payload) };
-       window.__e2eChannels = window.__e2eChannels || new Map();
-       window.__e2eChannels.set(id, sink);
-       if (!window.__velmoraIpc) {
-         Object.defineProperty(window, '__velmoraIpc', { value: { deliver: (c, s, v) => window.__e2eChannels.get(c)?.receive(s, v) } });
-       } else if (!window.__e2eMapHook) {
-         window.__e2eMapHook = true;
-         const get = Map.prototype.get;
-         Map.prototype.get = function (key) {
-           if (this !== window.__e2eChannels && typeof key === 'number' && window.__e2eChannels.has(key)) return window.__e2eChannels.get(key);
-           return get.call(this, key);
-         };
-       }
+       window.__e2eChannels.set(id, (value) => window.__e2eEvents[event].push(value.payload));
        window.__velmoraNative.postMessage({ cmd: 'plugin:event|listen', args: { event, target: { kind: 'Any' }, handler: '__CHANNEL__:' + id } }).then(done);`,
       [event],
     );
     if ('err' in answer) throw new Error(`listen failed: ${answer.err}`);
+  }
+
+  private async openBarePage(): Promise<void> {
+    const src = await this.script<string>("arguments[0](document.querySelector('script[type=module]').src);");
+    const response = await fetch(`${this.base}/session/${this.id}/url`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ url: src }),
+    });
+    if (!response.ok) throw new Error('could not open a bare page');
+    await this.untilReady();
   }
 
   async events(event: string): Promise<unknown[]> {
