@@ -1,20 +1,24 @@
-// A throw-away desktop for one suite: a temporary HOME whose XDG folders install the
-// program's velmora.desktop entry and replace the default handlers of web, mail and
-// telephone links with a recorder, so nothing outside the test ever opens.
+// A throw-away desktop for one suite: a private X display (its own focus and window
+// manager) and a temporary HOME whose XDG folders install the program's velmora.desktop
+// entry and replace the default handlers of web, mail and telephone links with a
+// recorder, so nothing outside the test ever opens.
 import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { startDisplay } from '../lib/display';
+import { X11 } from '../lib/x11';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
 
 export interface TestDesktop {
   home: string;
   env: NodeJS.ProcessEnv;
+  x11: X11;
   /** Addresses handed to the desktop's default handler, in order. */
   opened(): string[];
-  remove(): void;
+  remove(): Promise<void>;
 }
 
 // The recorder notes each address; for a local authorization page it also plays the
@@ -33,7 +37,8 @@ if (/^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/authorize/.test(url)) {
 }
 `;
 
-export function testDesktop(program: string): TestDesktop {
+export async function testDesktop(program: string): Promise<TestDesktop> {
+  const display = await startDisplay();
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
   const data = join(home, '.local', 'share');
   const config = join(home, '.config');
@@ -42,6 +47,7 @@ export function testDesktop(program: string): TestDesktop {
   mkdirSync(config, { recursive: true });
   const env: NodeJS.ProcessEnv = {
     ...process.env,
+    DISPLAY: display.display,
     HOME: home,
     XDG_DATA_HOME: data,
     XDG_CONFIG_HOME: config,
@@ -70,8 +76,12 @@ export function testDesktop(program: string): TestDesktop {
   return {
     home,
     env,
+    x11: new X11(display.display),
     opened: () => (existsSync(openedFile) ? readFileSync(openedFile, 'utf8').split('\n').filter(Boolean) : []),
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+    async remove() {
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      await display.stop();
+    },
   };
 }
 

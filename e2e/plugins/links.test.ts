@@ -4,15 +4,15 @@ import { spawnSync } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
-import { ProgramSession, programPath, windowsOf, xprop } from './session';
+import { ProgramSession, programPath } from './session';
 
 const program = programPath();
 let desktop: TestDesktop;
 
-beforeAll(() => {
-  if (program) desktop = testDesktop(program);
+beforeAll(async () => {
+  if (program) desktop = await testDesktop(program);
 });
-afterAll(() => desktop?.remove());
+afterAll(async () => desktop?.remove());
 
 describe.skipIf(!programPath())('deep links', () => {
   it('answers the link the program was started with from get_current; other schemes are ignored', async () => {
@@ -33,7 +33,7 @@ describe.skipIf(!programPath())('deep links', () => {
     const session = await ProgramSession.start(program, [], desktop.env);
     try {
       await session.listen('deep-link://new-url');
-      const window = windowsOf(session.programPid(program))[0];
+      const window = await desktop.x11.waitForWindow(session.pid);
       const second = spawnSync(program, ['velmora://billing'], { env: desktop.env, timeout: 10_000 });
       expect(second.status).toBe(0);
       const events = await eventually(async () => {
@@ -41,10 +41,9 @@ describe.skipIf(!programPath())('deep links', () => {
         return got.length ? got : undefined;
       });
       expect(events).toEqual([['velmora://billing']]);
-      const active = await eventually(() => {
-        const line = xprop('-root', '_NET_ACTIVE_WINDOW');
-        return Number.parseInt(line.split('#')[1] ?? '', 16) === Number.parseInt(window, 16) ? true : undefined;
-      });
+      const active = await eventually(async () =>
+        (await desktop.x11.activeWindow()) === Number.parseInt(window, 16) ? true : undefined,
+      );
       expect(active).toBe(true);
       // A link of another scheme is no deep link.
       spawnSync(program, ['velmorax://billing'], { env: desktop.env, timeout: 10_000 });
@@ -81,7 +80,7 @@ describe.skipIf(!programPath())('opener', () => {
          done(null);`,
       );
       await eventually(() => (desktop.opened().includes('https://example.com/e2e-clicked') ? true : undefined));
-      expect(windowsOf(session.programPid(program))).toHaveLength(1);
+      expect(await desktop.x11.windowsOf(session.pid)).toHaveLength(1);
       expect(desktop.opened()).not.toContain('https://example.com/e2e-window-open');
 
       // Which clicks leave the window: primary button, not handled by the page, no Super

@@ -1,88 +1,48 @@
-// The real program under WebKitWebDriver, for the plug-in suites: start it with
-// arguments in a test desktop, call its commands from the page, watch shell events, and
-// find its X window.
-import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+// The real program under WebKitWebDriver, for the plug-in suites: started with
+// arguments in a test desktop, its commands called from the page, shell events watched,
+// its process found.
 import { existsSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { velmoraBinary } from '../lib/velmora';
+import { WebDriverSession } from '../lib/webdriver';
 import { eventually } from './desktop';
-
-const repo = fileURLToPath(new URL('../..', import.meta.url));
 
 /** The built program; empty (and the suites skip) while the tree has none yet. */
 export function programPath(): string {
-  const program = process.env.VELMORA_PROGRAM ?? resolve(repo, process.env.BUILD ?? 'build', 'src', 'velmora');
+  const program = velmoraBinary();
   if (existsSync(program)) return program;
   console.warn(`plug-in suites skipped: no program at ${program}`);
   return '';
-}
-
-async function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      server.close(() => done(typeof address === 'object' && address ? address.port : 0));
-    });
-  });
 }
 
 export type Answer = { ok: unknown } | { err: string };
 
 export class ProgramSession {
   private constructor(
-    private readonly driver: ChildProcess,
-    private readonly base: string,
-    private readonly id: string,
+    readonly driver: WebDriverSession,
+    readonly pid: number,
   ) {}
 
+  /** Starts `binary` with `args` (after --automation) and waits for its page. */
   static async start(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramSession> {
-    const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
-    const base = `http://127.0.0.1:${port}`;
+    const driver = await WebDriverSession.start(
+      { browserName: 'Velmora', 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } },
+      env,
+    );
     try {
-      await eventually(async () => {
-        try {
-          return (await fetch(`${base}/status`)).ok ? true : undefined;
-        } catch {
-          return undefined;
-        }
-      });
-      const response = await fetch(`${base}/session`, {
-        method: 'POST',
-        headers: { 'content-type': 'application/json' },
-        body: JSON.stringify({
-          capabilities: {
-            alwaysMatch: {
-              browserName: 'Velmora',
-              'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
-            },
-          },
-        }),
-      });
-      const body = (await response.json()) as { value: { sessionId?: string; message?: string } };
-      if (!body.value.sessionId) throw new Error(`no session: ${body.value.message}`);
-      const session = new ProgramSession(driver, base, body.value.sessionId);
+      const pid = await eventually(() => descendants(driver.driver.pid ?? 0).find((p) => programFileOf(p) === binary));
+      await driver.setScriptTimeout(60_000);
+      const session = new ProgramSession(driver, pid);
       await session.untilReady();
       return session;
     } catch (error) {
-      driver.kill();
+      await driver.quit();
       throw error;
     }
   }
 
   /** Runs an asynchronous script in the page; its last argument is the completion. */
-  async script<T>(source: string, args: unknown[] = []): Promise<T> {
-    const response = await fetch(`${this.base}/session/${this.id}/execute/async`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ script: source, args }),
-    });
-    const body = (await response.json()) as { value: T & { error?: string; message?: string } };
-    if (!response.ok) throw new Error(`script failed: ${body.value.message}`);
-    return body.value;
+  script<T>(source: string, args: unknown[] = []): Promise<T> {
+    return this.driver.executeAsync<T>(source, args);
   }
 
   /** A page-to-native call, answered as the bridge's {ok} or {err}. */
@@ -101,7 +61,11 @@ export class ProgramSession {
    */
   async listen(event: string): Promise<void> {
     const taken = await this.script<boolean>('arguments[0](!!window.__velmoraIpc && !window.__e2eChannels);');
-    if (taken) await this.openBarePage();
+    if (taken) {
+      const src = await this.script<string>("arguments[0](document.querySelector('script[type=module]').src);");
+      await this.driver.navigate(src);
+      await this.untilReady();
+    }
     const answer = await this.script<Answer>(
       `const [event, done] = arguments;
        if (!window.__e2eChannels) {
@@ -118,18 +82,7 @@ export class ProgramSession {
     if ('err' in answer) throw new Error(`listen failed: ${answer.err}`);
   }
 
-  private async openBarePage(): Promise<void> {
-    const src = await this.script<string>("arguments[0](document.querySelector('script[type=module]').src);");
-    const response = await fetch(`${this.base}/session/${this.id}/url`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ url: src }),
-    });
-    if (!response.ok) throw new Error('could not open a bare page');
-    await this.untilReady();
-  }
-
-  async events(event: string): Promise<unknown[]> {
+  events(event: string): Promise<unknown[]> {
     return this.script<unknown[]>('const [e, done] = arguments; done((window.__e2eEvents || {})[e] || []);', [event]);
   }
 
@@ -137,28 +90,15 @@ export class ProgramSession {
     await eventually(async () => {
       const ready = await this.script<boolean>(
         "const done = arguments[0]; done(document.readyState === 'complete' && !!window.__velmoraNative);",
-      );
+      ).catch(() => false);
       return ready ? true : undefined;
     }, 30_000);
   }
 
-  /** The program's process: the driver's child whose program file is `binary`. */
-  programPid(binary: string): number {
-    const pids = descendants(this.driver.pid ?? 0);
-    for (const pid of pids) if (programFileOf(pid) === binary) return pid;
-    throw new Error('program process not found');
-  }
-
   /** Ends the session and waits (a few seconds at most) for the program to be gone. */
   async close(): Promise<void> {
-    const programs = descendants(this.driver.pid ?? 0);
-    try {
-      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE', signal: AbortSignal.timeout(10_000) });
-    } catch {
-      // the program may be gone already
-    }
-    this.driver.kill();
-    await eventually(() => (programs.every((pid) => !running(pid)) ? true : undefined), 5_000).catch(() => undefined);
+    await this.driver.quit();
+    await eventually(() => (running(this.pid) ? undefined : true), 5_000).catch(() => undefined);
   }
 }
 
@@ -209,21 +149,5 @@ export function processesOf(binary: string): number[] {
   return readdirSync('/proc')
     .filter((name) => /^\d+$/.test(name))
     .map(Number)
-    .filter((pid) => programFileOf(pid) === binary);
-}
-
-/** The X window of process `pid` (wmctrl's list carries each window's _NET_WM_PID). */
-export function windowsOf(pid: number): string[] {
-  const list = execFileSync('wmctrl', ['-lp'], { encoding: 'utf8' });
-  return list
-    .split('\n')
-    .map((line) => line.trim().split(/\s+/))
-    .filter((cols) => cols.length > 2 && Number(cols[2]) === pid)
-    .map((cols) => cols[0]);
-}
-
-/** One X property of a window ("-root" for the root window), as xprop prints it. */
-export function xprop(window: string, property: string): string {
-  const target = window === '-root' ? ['-root'] : ['-id', window];
-  return execFileSync('xprop', [...target, property], { encoding: 'utf8' }).trim();
+    .filter((pid) => running(pid) && programFileOf(pid) === binary);
 }

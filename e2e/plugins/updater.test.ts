@@ -34,7 +34,7 @@ function nextRelease(bytes: Buffer): Buffer {
 
 beforeAll(async () => {
   if (!programPath()) return;
-  desktop = testDesktop(programPath());
+  desktop = await testDesktop(programPath());
   folder = join(desktop.home, 'app');
   mkdirSync(folder);
   program = join(folder, 'velmora');
@@ -54,7 +54,7 @@ afterAll(async () => {
   await server?.close();
   key?.remove();
   otherKey?.remove();
-  desktop?.remove();
+  await desktop?.remove();
 });
 
 function offer(path: string, signature: string, extra: { required?: unknown } = {}) {
@@ -126,7 +126,7 @@ describe.skipIf(!programPath())('updater', () => {
     const session = await ProgramSession.start(program, [], env);
     let pid = 0;
     try {
-      pid = session.programPid(program);
+      pid = session.pid;
       const check = (await session.invoke('plugin:updater|check')) as {
         ok: { rid: number; version: string; body: string; rawJson: { required: unknown } };
       };

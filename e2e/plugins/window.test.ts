@@ -1,9 +1,10 @@
 // The main-window operations of the kiosk lock, read back from the X properties the
 // window manager sees.
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
-import { ProgramSession, programPath, windowsOf, xprop } from './session';
+import { ProgramSession, programPath } from './session';
 
 const program = programPath();
 let desktop: TestDesktop;
@@ -12,19 +13,22 @@ let window = '';
 
 beforeAll(async () => {
   if (!program) return;
-  desktop = testDesktop(program);
+  desktop = await testDesktop(program);
   session = await ProgramSession.start(program, [], desktop.env);
-  window = windowsOf(session.programPid(program))[0];
+  window = await desktop.x11.waitForWindow(session.pid);
 });
 afterAll(async () => {
   await session?.close();
-  desktop?.remove();
+  await desktop?.remove();
 });
 
-const state = () => xprop(window, '_NET_WM_STATE');
+const run = promisify(execFile);
+const xprop = async (property: string) =>
+  (await run('xprop', ['-id', window, property], { env: desktop.env, encoding: 'utf8' })).stdout;
+const state = async () => (await desktop.x11.state(window)).join(' ');
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-const motif = () => {
-  const numbers = xprop(window, '_MOTIF_WM_HINTS').split('=')[1] ?? '';
+const motif = async () => {
+  const numbers = (await xprop('_MOTIF_WM_HINTS')).split('=')[1] ?? '';
   const [flags, functions, decorations] = numbers.split(',').map((n: string) => Number(n.trim()));
   return { flags, functions, decorations };
 };
@@ -44,34 +48,36 @@ async function isFullscreen() {
   return ((await session.invoke('plugin:window|is_fullscreen')) as { ok: boolean }).ok;
 }
 
+const has = async (...atoms: string[]) => {
+  const now = await desktop.x11.state(window);
+  return atoms.every((a) => now.includes(a));
+};
+const hasNone = async (...atoms: string[]) => {
+  const now = await desktop.x11.state(window);
+  return atoms.every((a) => !now.includes(a));
+};
+const until = (probe: () => Promise<boolean>) => eventually(async () => ((await probe()) ? true : undefined));
+
 describe.skipIf(!programPath())('window operations', () => {
   it('full-screen, always-on-top and skip-taskbar reach _NET_WM_STATE; is_fullscreen reads the live state', async () => {
     expect(await isFullscreen()).toBe(false);
     await set('set_fullscreen', true);
-    await eventually(() => (state().includes('_NET_WM_STATE_FULLSCREEN') ? true : undefined));
+    await until(() => has('FULLSCREEN'));
     expect(await isFullscreen()).toBe(true);
     await set('set_always_on_top', true);
     await set('set_skip_taskbar', true);
-    await eventually(() =>
-      state().includes('_NET_WM_STATE_ABOVE') && state().includes('_NET_WM_STATE_SKIP_TASKBAR') ? true : undefined,
-    );
-    // GDK learns of the change from the window manager's property update.
-    await eventually(async () => {
-      const answer = (await session.invoke('plugin:window|is_always_on_top')) as { ok: boolean };
-      return answer.ok ? true : undefined;
-    });
+    await until(() => has('ABOVE', 'SKIP_TASKBAR'));
+    expect(await session.invoke('plugin:window|is_always_on_top')).toEqual({ ok: true });
     await set('set_always_on_top', false);
     await set('set_skip_taskbar', false);
     await set('set_fullscreen', false);
-    await eventually(() =>
-      !/_NET_WM_STATE_(ABOVE|SKIP_TASKBAR|FULLSCREEN)/.test(state()) ? true : undefined,
-    );
+    await until(() => hasNone('ABOVE', 'SKIP_TASKBAR', 'FULLSCREEN'));
     expect(await isFullscreen()).toBe(false);
   });
 
   it('decorations, resizable, minimizable, maximizable and closable reach _MOTIF_WM_HINTS', async () => {
     await set('set_decorations', false);
-    await eventually(() => (motif().decorations === 0 ? true : undefined));
+    await until(async () => (await motif()).decorations === 0);
     for (const [command, bit] of [
       ['set_resizable', MWM_FUNC_RESIZE],
       ['set_minimizable', MWM_FUNC_MINIMIZE],
@@ -79,33 +85,31 @@ describe.skipIf(!programPath())('window operations', () => {
       ['set_closable', MWM_FUNC_CLOSE],
     ] as const) {
       await set(command, false);
-      await eventually(() => (!offered(motif().functions, bit) ? true : undefined));
+      await until(async () => !offered((await motif()).functions, bit));
     }
     expect(await session.invoke('plugin:window|is_closable')).toEqual({ ok: false });
 
     // While closable is off, the window manager's close request changes nothing.
-    execFileSync('wmctrl', ['-i', '-c', window]);
+    await desktop.x11.wmctrl('-i', '-c', window);
     await new Promise((r) => setTimeout(r, 700));
-    expect(windowsOf(session.programPid(program))).toEqual([window]);
+    expect(await desktop.x11.windowsOf(session.pid)).toEqual([window]);
 
     for (const command of ['set_resizable', 'set_minimizable', 'set_maximizable', 'set_closable'])
       await set(command, true);
     await set('set_decorations', true);
-    await eventually(() => {
-      const m = motif();
-      return m.decorations !== 0 && offered(m.functions, MWM_FUNC_CLOSE) && offered(m.functions, MWM_FUNC_RESIZE)
-        ? true
-        : undefined;
+    await until(async () => {
+      const m = await motif();
+      return m.decorations !== 0 && offered(m.functions, MWM_FUNC_CLOSE) && offered(m.functions, MWM_FUNC_RESIZE);
     });
   });
 
   it('leaving full-screen through the window manager sends a resize event', async () => {
     await session.listen('window://resize');
     await set('set_fullscreen', true);
-    await eventually(async () => ((await isFullscreen()) ? true : undefined));
+    await until(isFullscreen);
     const before = (await session.events('window://resize')).length;
-    execFileSync('wmctrl', ['-i', '-r', window, '-b', 'remove,fullscreen']);
-    await eventually(async () => ((await isFullscreen()) === false ? true : undefined));
+    await desktop.x11.wmctrl('-i', '-r', window, '-b', 'remove,fullscreen');
+    await until(async () => !(await isFullscreen()));
     const events = await eventually(async () => {
       const got = await session.events('window://resize');
       return got.length > before ? got : undefined;
@@ -115,23 +119,32 @@ describe.skipIf(!programPath())('window operations', () => {
     expect(last.height).toBeGreaterThan(0);
   });
 
-  it('a kiosk lock keeps full-screen while the window is not resizable', async () => {
-    // The order the kiosk page uses.
-    await set('set_fullscreen', true);
-    await set('set_decorations', false);
-    await set('set_closable', false);
-    await set('set_resizable', false);
-    await set('set_minimizable', false);
-    await set('set_skip_taskbar', true);
-    await set('set_always_on_top', true);
-    await set('set_maximizable', false);
-    await eventually(() =>
-      ['FULLSCREEN', 'ABOVE', 'SKIP_TASKBAR'].every((s) => state().includes(`_NET_WM_STATE_${s}`)) ? true : undefined,
-    );
+  it('the kiosk lock, in the order the kiosk page uses, ends full-screen, above and off the taskbar', async () => {
+    for (const [command, value] of [
+      ['set_fullscreen', true],
+      ['set_decorations', false],
+      ['set_closable', false],
+      ['set_resizable', false],
+      ['set_minimizable', false],
+      ['set_skip_taskbar', true],
+      ['set_always_on_top', true],
+      ['set_maximizable', false],
+    ] as const)
+      await set(command, value);
+    await until(() => has('FULLSCREEN', 'ABOVE', 'SKIP_TASKBAR'));
     expect(await isFullscreen()).toBe(true);
-    for (const command of ['set_fullscreen', 'set_closable', 'set_resizable', 'set_minimizable', 'set_skip_taskbar', 'set_always_on_top'])
-      await set(command, command === 'set_fullscreen' || command === 'set_skip_taskbar' || command === 'set_always_on_top' ? false : true);
-    await set('set_decorations', true);
-    await set('set_maximizable', true);
+    // And the unlock, in its order.
+    for (const [command, value] of [
+      ['set_fullscreen', false],
+      ['set_decorations', true],
+      ['set_closable', true],
+      ['set_resizable', true],
+      ['set_minimizable', true],
+      ['set_skip_taskbar', false],
+      ['set_always_on_top', false],
+      ['set_maximizable', true],
+    ] as const)
+      await set(command, value);
+    await until(() => hasNone('FULLSCREEN', 'ABOVE', 'SKIP_TASKBAR'));
   });
 });
