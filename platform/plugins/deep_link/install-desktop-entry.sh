@@ -9,8 +9,8 @@ apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
 # Exec quoting of the desktop entry format: the path in double quotes, with ", `, $ and \
 # escaped by a backslash (and the backslash itself written twice once more for the
-# string-value level).
-quoted=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\\\&/g')
+# string-value level); a literal % is written %%.
+quoted=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\\\&/g' -e 's/%/%%/g')
 exec_line="\"$quoted\""
 sed_exec=$(printf '%s' "$exec_line" | sed -e 's/[&|\\]/\\&/g')
 sed -e "s|@EXEC@|$sed_exec|" "$here/velmora.desktop.in" >"$apps/velmora.desktop.tmp"
