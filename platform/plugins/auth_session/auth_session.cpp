@@ -32,7 +32,7 @@ std::optional<AuthSessionBroker::Session> AuthSessionBroker::take_locked() {
   return taken;
 }
 
-void AuthSessionBroker::begin(asio::any_io_executor timers, std::string callback_scheme, shell::Reply reply) {
+std::uint64_t AuthSessionBroker::begin(asio::any_io_executor timers, std::string callback_scheme, shell::Reply reply) {
   auto timer = std::make_shared<asio::steady_timer>(timers, life_);
   std::optional<Session> replaced;
   std::uint64_t id;
@@ -50,6 +50,7 @@ void AuthSessionBroker::begin(asio::any_io_executor timers, std::string callback
   timer->async_wait([weak = weak_from_this(), id](const std::error_code& ec) {
     if (auto self = weak.lock(); self && !ec) self->end(id, kSessionTimedOut);
   });
+  return id;
 }
 
 bool AuthSessionBroker::offer(const std::string& url) {
@@ -77,11 +78,6 @@ void AuthSessionBroker::end(std::uint64_t id, const std::string& text) {
   taken->reply.reject(text);
 }
 
-std::uint64_t AuthSessionBroker::current_id() const {
-  std::lock_guard lock(mutex_);
-  return session_ ? session_->id : 0;
-}
-
 AuthSession::AuthSession(std::shared_ptr<AuthSessionBroker> broker, UriLauncher launch)
     : broker_(std::move(broker)), launch_(std::move(launch)) {}
 
@@ -95,8 +91,7 @@ bool AuthSession::handle(shell::AppHandle& app, shell::Call& call) {
   if (!url::is_web_url(*auth_url)) return call.reply.reject("authUrl must be an http or https address"), true;
   if (!valid_scheme(*scheme)) return call.reply.reject("callbackUrlScheme is not a URL scheme"), true;
 
-  broker_->begin(app.workers(), *scheme, call.reply);
-  const auto id = broker_->current_id();
+  const auto id = broker_->begin(app.workers(), *scheme, call.reply);
   if (auto opened = launch_(*auth_url); !opened) {
     log::warn("auth session: the browser could not be opened");
     broker_->end(id, "could not open the browser: " + opened.error());

@@ -27,13 +27,12 @@ class AuthSessionBroker : public std::enable_shared_from_this<AuthSessionBroker>
   explicit AuthSessionBroker(std::chrono::milliseconds life = kLife) : life_(life) {}
 
   // Starts a session answered through `reply`; an earlier one is cancelled. The timer runs
-  // on `timers`. The broker must be owned by a shared_ptr.
-  void begin(asio::any_io_executor timers, std::string callback_scheme, shell::Reply reply);
+  // on `timers`. The broker must be owned by a shared_ptr. Answers the session's id.
+  std::uint64_t begin(asio::any_io_executor timers, std::string callback_scheme, shell::Reply reply);
   // Resolves the running session with `url` when its scheme is the session's; true then.
   bool offer(const std::string& url);
   // Ends the running session (if `id` is still current) with `text`.
   void end(std::uint64_t id, const std::string& text);
-  std::uint64_t current_id() const;
 
  private:
   struct Session {
@@ -45,7 +44,7 @@ class AuthSessionBroker : public std::enable_shared_from_this<AuthSessionBroker>
   std::optional<Session> take_locked();
 
   std::chrono::milliseconds life_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::optional<Session> session_;
   std::uint64_t next_id_ = 1;
 };
