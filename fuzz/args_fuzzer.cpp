@@ -3,10 +3,10 @@
 // "invalid args `key` for command `cmd`: " text, never anything else.
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/check.hpp"
 #include "platform/webview/args.hpp"
 
 using namespace velmora;
@@ -15,15 +15,6 @@ using shell::args::optional;
 using shell::args::required;
 
 namespace {
-
-// A broken invariant names itself before aborting, so a crash report says which.
-#define check(condition)                                                         \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
-      std::fprintf(stderr, "invariant broken at line %d: %s\n", __LINE__, #condition); \
-      std::abort();                                                              \
-    }                                                                            \
-  } while (0)
 
 // Whole numbers count whatever their sign tag: JSON "-0" is the number 0.
 bool is_whole_at_least_zero(const json& v) {

@@ -2,25 +2,16 @@
 // key of the table with that key's bytes.
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "config/asset_builder.hpp"
 #include "config/asset_table.hpp"
+#include "fuzz/check.hpp"
 
 using namespace velmora;
 
 namespace {
-
-// A broken invariant names itself before aborting, so a crash report says which.
-#define check(condition)                                                         \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
-      std::fprintf(stderr, "invariant broken at line %d: %s\n", __LINE__, #condition); \
-      std::abort();                                                              \
-    }                                                                            \
-  } while (0)
 
 const AssetTable& table() {
   static const AssetTable t = [] {
