@@ -25,6 +25,7 @@
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/origin.hpp"
 #include "platform/webview/page_scripts.hpp"
+#include "platform/webview/round_trips.hpp"
 
 namespace velmora::shell {
 namespace {
@@ -49,6 +50,7 @@ struct TestOverrides {
   std::string application_id;
   std::string data_dir;
   int delay_index_ms = 0;
+  int bench_round_trips = 0;  // bench mode: print "loaded", time round trips, quit
 };
 
 TestOverrides read_test_overrides() {
@@ -57,6 +59,7 @@ TestOverrides read_test_overrides() {
   if (const char* v = std::getenv("VELMORA_TEST_APP_ID")) t.application_id = v;
   if (const char* v = std::getenv("VELMORA_TEST_DATA_DIR")) t.data_dir = v;
   if (const char* v = std::getenv("VELMORA_TEST_DELAY_INDEX_MS")) t.delay_index_ms = std::max(0, std::atoi(v));
+  if (const char* v = std::getenv("VELMORA_TEST_BENCH")) t.bench_round_trips = std::max(0, std::atoi(v));
 #endif
   return t;
 }
@@ -165,6 +168,9 @@ class Shell final : public Application, public AppHandle {
     args.push_back(nullptr);
     int status = g_application_run(G_APPLICATION(gtk_app_.get()), static_cast<int>(args.size() - 1), args.data());
     main_queue_.close();
+#ifdef VELMORA_TEST_BUILD
+    bench_report();
+#endif
     return exit_code_ ? *exit_code_ : status;
   }
   AppHandle& handle() override { return *this; }
@@ -383,7 +389,11 @@ class Shell final : public Application, public AppHandle {
                                                                                  nullptr);
                                          });
     g_signal_connect(v.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                       if (event == WEBKIT_LOAD_COMMITTED) static_cast<View*>(data)->hub->next_generation();
+                       auto* view = static_cast<View*>(data);
+                       if (event == WEBKIT_LOAD_COMMITTED) view->hub->next_generation();
+#ifdef VELMORA_TEST_BUILD
+                       if (event == WEBKIT_LOAD_FINISHED) view->shell->bench_loaded(*view);
+#endif
                      }),
                      &v);
     g_signal_connect(v.view, "web-process-terminated",
@@ -487,6 +497,9 @@ class Shell final : public Application, public AppHandle {
   }
 
   void on_page_message(View& v, JSCValue* value, WebKitScriptMessageReply* raw_reply) {
+#ifdef VELMORA_TEST_BUILD
+    if (trips_.enabled() && trips_.arrived()) exit(0);
+#endif
     auto pending = std::make_shared<PendingReply>();
     pending->reply = webkit_script_message_reply_ref(raw_reply);
     pending->shell = this;
@@ -578,6 +591,25 @@ class Shell final : public Application, public AppHandle {
   }
 
 #ifdef VELMORA_TEST_BUILD
+ public:
+  // --- bench mode (test builds): the same measurements as bench/shell's bare program
+  void bench_loaded(View& v) {
+    if (!overrides_.bench_round_trips || bench_started_) return;
+    bench_started_ = true;
+    std::printf("loaded\n");
+    std::fflush(stdout);
+    trips_.expect(overrides_.bench_round_trips);
+    std::string script = trips_.page_script("window.__velmoraNative");
+    webkit_web_view_evaluate_javascript(v.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+  void bench_report() const {
+    if (trips_.enabled()) trips_.print();
+  }
+
+ private:
+  RoundTrips trips_;
+  bool bench_started_ = false;
+
   // --- automation (test builds, with --automation only)
   void on_automation_started(WebKitAutomationSession* session) {
     WebKitApplicationInfo* info = webkit_application_info_new();

@@ -1,0 +1,97 @@
+// The yardstick: a bare WebKitGTK program that shows the same interface files from
+// memory, prints "loaded" at the page's load event, then times page-to-native round
+// trips on the native side exactly as the shell's bench mode does.
+//   bench_shell_bare <interface folder> <round trips>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/webview/round_trips.hpp"
+
+namespace {
+
+std::map<std::string, std::string> files;
+velmora::shell::RoundTrips trips;
+WebKitWebView* view;
+// Created on first use: a context made before the first load holds the load up.
+JSCContext* jsc;
+
+const char* type_of(const std::string& path) {
+  if (path.ends_with(".html")) return "text/html";
+  if (path.ends_with(".js")) return "text/javascript";
+  if (path.ends_with(".css")) return "text/css";
+  return "application/octet-stream";
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  auto it = files.find(path);
+  if (it == files.end()) it = files.find("/index.html");
+  GBytes* bytes = g_bytes_new_static(it->second.data(), it->second.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(it->second.size()), type_of(it->first));
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply* reply, gpointer) {
+  if (!jsc) jsc = jsc_context_new();
+  JSCValue* answer = jsc_value_new_string(jsc, "{\"ok\":\"0.11.0\"}");
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  if (trips.arrived()) gtk_main_quit();
+  return TRUE;
+}
+
+void on_load(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  std::printf("loaded\n");
+  std::fflush(stdout);
+  std::string script = trips.page_script("window.webkit.messageHandlers.bench");
+  webkit_web_view_evaluate_javascript(v, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files["/" + std::filesystem::relative(entry.path(), argv[1]).string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  trips.expect(std::stoi(argv[2]));
+  gtk_init(&argc, &argv);
+
+
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "bench", serve, nullptr, nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "bench");
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message), nullptr);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1200, 600);
+  gtk_window_maximize(GTK_WINDOW(window));
+  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(view, "bench://localhost/index.html");
+  gtk_main();
+  trips.print();
+  return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Page-to-native round trips timed on the native side: the page sends the next call as
+// soon as the previous answer arrives, so the time between two arrivals is one full
+// round trip. Used by the shell's bench mode (test builds) and by the bare yardstick
+// in bench/shell.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velmora::shell {
+
+class RoundTrips {
+ public:
+  // The first arrivals warm up the path and are not counted.
+  static constexpr int kWarmUp = 50;
+
+  void expect(int count) { count_ = count; }
+  bool enabled() const { return count_ > 0; }
+
+  // The loop the page runs through `handler` (an object with postMessage).
+  std::string page_script(const std::string& handler) const {
+    return "(async () => { const h = " + handler + "; for (let i = 0; i < " + std::to_string(count_ + kWarmUp + 1) +
+           "; i += 1) await h.postMessage({ cmd: 'plugin:app|version', args: {} }); })();";
+  }
+
+  // Records one arrival; true once every round trip has been seen.
+  bool arrived() {
+    arrivals_.push_back(std::chrono::steady_clock::now());
+    return static_cast<int>(arrivals_.size()) >= count_ + kWarmUp + 1;
+  }
+
+  void print() const {
+    std::vector<double> us;
+    for (std::size_t i = kWarmUp + 1; i < arrivals_.size(); ++i)
+      us.push_back(std::chrono::duration<double, std::micro>(arrivals_[i] - arrivals_[i - 1]).count());
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    std::printf("rtt %.1f %.1f\n", us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)]);
+    std::fflush(stdout);
+  }
+
+ private:
+  int count_ = 0;
+  std::vector<std::chrono::steady_clock::time_point> arrivals_;
+};
+
+}  // namespace velmora::shell
