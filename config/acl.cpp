@@ -3,6 +3,8 @@
 #include <functional>
 #include <set>
 
+#include "platform/core/glob.hpp"
+
 namespace velmora::acl {
 
 using nlohmann::json;
@@ -85,26 +87,7 @@ bool valid_window_pattern(std::string_view pattern) {
   return true;
 }
 
-bool window_matches(std::string_view pattern, std::string_view label) {
-  // Iterative glob with back-tracking to the last "*".
-  std::size_t p = 0, l = 0, star = std::string_view::npos, mark = 0;
-  while (l < label.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = l;
-    } else if (p < pattern.size() && pattern[p] == label[l]) {
-      ++p;
-      ++l;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      l = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
+bool window_matches(std::string_view pattern, std::string_view label) { return velmora::glob_match(pattern, label); }
 
 Result<ResolvedTable> resolve(const std::vector<Manifest>& manifests, const Capability& capability) {
   for (const auto& w : capability.windows)

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/core/glob.hpp"
+
 namespace velmora::plugins::url {
 namespace {
 
@@ -40,26 +42,7 @@ std::string with_lower_scheme(std::string_view text) {
   return out;
 }
 
-bool glob_match(std::string_view pattern, std::string_view text) {
-  // Iterative wildcard match with one backtrack point: linear in practice.
-  std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (p < pattern.size() && pattern[p] == text[t]) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
+bool glob_match(std::string_view pattern, std::string_view text) { return velmora::glob_match(pattern, text); }
 
 bool is_web_url(std::string_view text) {
   auto scheme = scheme_of(text);
