@@ -62,4 +62,7 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
   fi
 fi
 
+# "velmora:" links opened on the desktop reach this program.
+platform/plugins/deep_link/install-desktop-entry.sh "${BUILD:-build}/src/velmora" >&2 || true
+
 exec "${BUILD:-build}/src/velmora" "$@"
