@@ -172,3 +172,23 @@ test('events: a page listener receives what the page emits', async () => {
   expect(got).toEqual([[0, { event: 'probe', id: id.ok, payload: { n: 1 } }]]);
   expect(await app.call('plugin:event|unlisten', { event: 'probe', eventId: id.ok })).toEqual({ ok: null });
 });
+
+test("the web view's editing shortcuts work (no menu of ours takes them)", async () => {
+  await app.session.navigate('app://localhost/index.html');
+  await waitForPage(app);
+  await app.session.execute(
+    `const input = document.createElement('input'); input.id = 'probe'; document.body.appendChild(input); input.focus();`,
+  );
+  const found = (await app.session.command('POST', '/element', { using: 'css selector', value: '#probe' })) as Record<
+    string,
+    string
+  >;
+  const element = Object.values(found)[0];
+  const ctrl = '\uE009';
+  const release = '\uE000';
+  // Type, select all and cut, paste twice: the clipboard and the selection work.
+  await app.session.command('POST', `/element/${element}/value`, { text: `velmora${ctrl}ax${release}` });
+  expect(await app.session.execute(`return document.getElementById('probe').value`)).toBe('');
+  await app.session.command('POST', `/element/${element}/value`, { text: `${ctrl}vv${release}` });
+  expect(await app.session.execute(`return document.getElementById('probe').value`)).toBe('velmoravelmora');
+});
