@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/bluetooth/central.hpp"
+#include "platform/runtime/mutex.hpp"
 
 namespace velmora::ble::bluez {
 
@@ -20,6 +21,7 @@ class Manager final : public ble::Manager {
   asio::awaitable<BleResult<AdapterList>> adapters() override;
 
  private:
+  runtime::AsyncMutex opening_;  // overlapping first calls open one connection
   std::shared_ptr<Bus> bus_;
 };
 
