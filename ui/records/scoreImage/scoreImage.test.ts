@@ -52,6 +52,14 @@ describe('uploadScoreImage', () => {
     expect(error).toHaveBeenCalledWith('Failed to generate/upload report image', expect.any(Error));
   });
 
+  it.each<[unknown]>([[undefined], [null], [''], ['n/a'], [Number.NaN]])('draws and posts 0 when the score is %j', async (vyqScore) => {
+    render.mockResolvedValue('data:image/png;base64,AAAA');
+    const post = vi.fn().mockResolvedValue(undefined);
+    await uploadScoreImage({ id: 'hrs-9', aiInsights: { vyqScore } }, 'org-1', { post });
+    expect(render).toHaveBeenCalledWith(0);
+    expect(post).toHaveBeenCalledWith('/auth/upload-report-image', { imageBase64: ',AAAA', id: 'hrs-9' }, { orgId: 'org-1' });
+  });
+
   it('swallows a failed request and a failed render after logging them', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     render.mockResolvedValue('data:image/png;base64,AAAA');

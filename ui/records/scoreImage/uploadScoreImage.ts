@@ -20,12 +20,15 @@ export function imageBase64Of(dataUrl: string): string {
   return dataUrl.replace('data:image/png;base64', '');
 }
 
+/**
+ * The analysis's score: a finite number, or numeric text; 0 when absent or unreadable,
+ * as everywhere else the analysis is read.
+ */
 function scoreOf(session: ScoredSession): number {
   if (!session.aiInsights) throw new Error('the answer has no aiInsights');
   const raw = session.aiInsights.vyqScore;
   const score = typeof raw === 'string' && raw.trim() !== '' ? Number(raw) : raw;
-  if (typeof score !== 'number' || !Number.isFinite(score)) throw new Error('the answer has no score');
-  return score;
+  return typeof score === 'number' && Number.isFinite(score) ? score : 0;
 }
 
 /**
