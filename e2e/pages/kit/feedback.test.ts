@@ -106,6 +106,22 @@ describe('message dialog', () => {
     await page.close();
   });
 
+  // Its own width, min(22rem, 100vw - 32px), within the narrow-window cap of 90 % (400 px at most).
+  it.each([
+    [700, 352],
+    [360, 324],
+  ])('on a %s px window is %s px wide', async (width, expected) => {
+    const page = await open(width);
+    await page.evaluate(() =>
+      (window as unknown as { __kit: { dialog: { open(r: object): void } } }).__kit.dialog.open({ title: 'Saved' }),
+    );
+    const dialog = page.getByRole('dialog');
+    await dialog.waitFor();
+    // Layout width, untouched by the kit's zoom-in transition.
+    expect(await dialog.evaluate((el) => (el as HTMLElement).offsetWidth)).toBe(expected);
+    await page.close();
+  });
+
   it('runs a button\'s action after closing', async () => {
     const page = await open(1280);
     await page.evaluate(() => {
