@@ -10,7 +10,7 @@ import { WebDriverSession } from './webdriver';
 const repo = fileURLToPath(new URL('../..', import.meta.url));
 
 export function velmoraBinary(): string {
-  return process.env.VELMORA_BINARY ?? join(repo, process.env.BUILD ?? 'build', 'src', 'velmora');
+  return process.env.VELMORA_BINARY ?? process.env.VELMORA_PROGRAM ?? join(repo, process.env.BUILD ?? 'build', 'src', 'velmora');
 }
 
 export interface VelmoraOptions {
@@ -116,6 +116,16 @@ export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
 
 export function removeDirs(dirs: VelmoraDirs): void {
   rmSync(dirs.root, { recursive: true, force: true });
+}
+
+/** Polls `probe` until `ok` holds or the time is up; returns the last value. */
+export async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, timeoutMs = 5000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await probe();
+    if (ok(v) || Date.now() > deadline) return v;
+    await new Promise((r) => setTimeout(r, 25));
+  }
 }
 
 /** Waits until the page has loaded and the interface has shown its version. */

@@ -2,7 +2,7 @@
 import { spawn } from 'node:child_process';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { launchVelmora, removeDirs, runEnv, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
+import { launchVelmora, removeDirs, runEnv, until, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
 import { X11 } from '../lib/x11';
 
 let display: PrivateDisplay;
@@ -20,15 +20,6 @@ afterAll(async () => {
   if (app) removeDirs(app.dirs);
   await display?.stop();
 });
-
-async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, timeoutMs: number): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await probe();
-    if (ok(v) || Date.now() > deadline) return v;
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
 
 test('with main minimised, a second launch exits 0 within 2 s and main becomes the active window', async () => {
   const wid = await x11.waitForWindow(app.pid);

@@ -2,17 +2,8 @@
 // minimum sizes, black before the page paints, and the end of the process with it.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { X11 } from '../lib/x11';
-
-async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, timeoutMs = 5000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await probe();
-    if (ok(v) || Date.now() > deadline) return v;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
 
 let display: PrivateDisplay;
 let x11: X11;
