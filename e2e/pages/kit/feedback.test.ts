@@ -122,6 +122,37 @@ describe('message dialog', () => {
     await page.close();
   });
 
+  it('fades only the background of a hovered button', async () => {
+    const page = await open(1280);
+    await page.evaluate(() =>
+      (window as unknown as { __kit: { dialog: { open(r: object): void } } }).__kit.dialog.open({
+        title: 'Sure?',
+        buttons: [
+          { label: 'No', severity: 'secondary' },
+          { label: 'Yes', severity: 'danger' },
+          { label: 'Go' },
+        ],
+      }),
+    );
+    const looks: Record<string, [string, string, string]> = {};
+    for (const label of ['No', 'Yes', 'Go']) {
+      const button = page.getByRole('button', { name: label });
+      await button.hover();
+      // Colour transitions run on real time.
+      await page.waitForTimeout(300);
+      looks[label] = await button.evaluate((el) => {
+        const style = getComputedStyle(el);
+        return [style.backgroundColor, style.opacity, style.color];
+      });
+    }
+    expect(looks).toEqual({
+      No: ['rgba(255, 255, 255, 0.12)', '1', 'rgba(255, 255, 255, 0.85)'],
+      Yes: ['rgba(255, 69, 58, 0.85)', '1', 'rgb(255, 255, 255)'],
+      Go: ['rgba(10, 132, 255, 0.85)', '1', 'rgb(255, 255, 255)'],
+    });
+    await page.close();
+  });
+
   it('runs a button\'s action after closing', async () => {
     const page = await open(1280);
     await page.evaluate(() => {
