@@ -1,6 +1,7 @@
 #include "src/native_commands.hpp"
 
 #include "platform/webview/args.hpp"
+#include "plugins/gattway/lib.hpp"
 #include "src/debug_log.hpp"
 
 namespace velmora {
@@ -30,7 +31,11 @@ bool handle_native_command([[maybe_unused]] shell::AppHandle& app, shell::Call& 
     call.reply.resolve();
     return true;
   }
-  // init_bluetooth joins here, on the asynchronous path (shell::answer_on_workers).
+  // The Bluetooth LE plug-in's on-demand initialisation, on the worker pool.
+  if (name == "init_bluetooth") {
+    gattway::init_bluetooth(app, call.reply);
+    return true;
+  }
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/plugins/updater/updater.hpp"
 #include "platform/plugins/window/window.hpp"
 #include "platform/webview/single_instance_guard.hpp"
+#include "plugins/gattway/lib.hpp"
 #include "src/second_instance.hpp"
 
 namespace velmora {
@@ -40,7 +41,8 @@ void register_entries(shell::Builder& builder) {
   // 7. OpenerService (platform/plugins), with its click handling on.
   builder.plugin(std::make_unique<plugins::OpenerService>(plugins::opener_url_scope, plugins::launch_default_handler));
 
-  // 8. The gattway plug-in (plugins/gattway).
+  // 8. The gattway plug-in (plugins/gattway): the sixteen "plugin:gattway|" commands.
+  builder.plugin(gattway::init());
 
   // 9. GoogleSignIn (platform/plugins).
   builder.plugin(plugins::make_google_sign_in());

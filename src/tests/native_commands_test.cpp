@@ -6,6 +6,9 @@
 #include "platform/webview/tests/fake_app.hpp"
 #include "src/debug_log.hpp"
 #include "src/native_commands.hpp"
+#include "plugins/gattway/lib.hpp"
+
+#include <future>
 
 using namespace velmora;
 using shell::json;
@@ -103,4 +106,20 @@ TEST_F(Commands, DebugLogAppendsEachMessageOnItsOwnLine) {
   EXPECT_EQ(log(), "first\n\nthird line\twith tab\n");
   ASSERT_FALSE(call("append_debug_log", {{"message", 1.5}})->ok());
   EXPECT_EQ(log(), "first\n\nthird line\twith tab\n");
+}
+
+TEST_F(Commands, InitBluetoothAnswersFromTheWorkersWithThePluginsText) {
+  // No BlueZ within reach: the plug-in's failure text comes back and it stays uninitialised.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
+  auto done = std::make_shared<std::promise<shell::Outcome>>();
+  auto answered = done->get_future();
+  shell::Call c{"init_bluetooth", "", "init_bluetooth", json::object(), false, "main",
+                shell::Reply([done](shell::Outcome o) { done->set_value(std::move(o)); }), {}};
+  ASSERT_TRUE(handle_native_command(app, c, dir));
+  app.io.run_for(std::chrono::seconds(10));  // the fake's worker pool
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto outcome = answered.get();
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error.rfind("BlueZ error: ", 0), 0u) << outcome.error;
+  EXPECT_FALSE(gattway::process_slot().get().ok());
 }

@@ -10,11 +10,11 @@ using namespace velmora;
 TEST(Startup, RegistrationListIsInOrder) {
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
-  // Entry 8 (gattway) joins this list when it lands; the window operations follow the list.
+  // The window operations follow the list.
   EXPECT_EQ(builder.registrations(),
             (std::vector<std::string>{"single-instance", "updater", "process", shell::Builder::kSetupHookName, "os",
-                                      "deep-link", "opener", "google-auth", "sign-in-with-apple", "auth-session",
-                                      "window"}));
+                                      "deep-link", "opener", "gattway", "google-auth", "sign-in-with-apple",
+                                      "auth-session", "window"}));
 }
 
 TEST(Startup, ContextIsBuiltOnAnEightMebibyteThread) {
