@@ -44,6 +44,39 @@ describe('ReadinessGauge', () => {
   });
 });
 
+describe('ReadinessGauge, horizontal', () => {
+  it('fills from the left, its terminal on the right, bubbles leaving the fill\'s right edge', async () => {
+    const page = await openScene(kit, 'gauge', { query: { to: 50, min: 50, horizontal: 1 } });
+    await page.locator('.gauge-body').waitFor();
+    const shape = await page.evaluate(() => {
+      const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
+      const body = box('.gauge-body');
+      const fill = box('.gauge-fill');
+      const terminal = box('.gauge-terminal');
+      const bubbles = Array.from(document.querySelectorAll<HTMLElement>('.gauge-bubble')).map((el) => ({
+        display: getComputedStyle(el).display,
+        animation: getComputedStyle(el).animationName,
+        // Where the bubble sits before its motion, relative to the body.
+        left: el.offsetLeft + (el.offsetParent as HTMLElement).offsetLeft,
+        bottom: (el.offsetParent as HTMLElement).offsetHeight - el.offsetTop - el.offsetHeight,
+      }));
+      return { body: { left: body.left, width: body.width, right: body.right, height: body.height }, fill: { left: fill.left, width: fill.width }, terminalLeft: terminal.left, bubbles };
+    });
+    expect(shape.body).toMatchObject({ width: 260, height: 140 });
+    expect(shape.fill.left - shape.body.left).toBeCloseTo(2, 0);
+    expect(shape.fill.width).toBeCloseTo(0.5 * 256, 0);
+    expect(shape.terminalLeft).toBeGreaterThanOrEqual(shape.body.right - 0.5);
+    const inner = 140 - 4;
+    shape.bubbles.forEach((bubble, i) => {
+      expect(bubble.display).not.toBe('none');
+      expect(bubble.animation).toBe('gauge-bubble-rise-right');
+      expect(bubble.left).toBeCloseTo(0.5 * 256, 0);
+      expect(bubble.bottom).toBeCloseTo(((20 + 18 * i) / 100) * inner, 0);
+    });
+    await page.close();
+  });
+});
+
 interface Png {
   width: number;
   height: number;

@@ -49,6 +49,7 @@ function GaugeScene() {
       to={to}
       min={min}
       speed={speed}
+      horizontal={params.has('horizontal')}
       showLabel
       onComplete={() => {
         window.__completions = (window.__completions ?? 0) + 1;

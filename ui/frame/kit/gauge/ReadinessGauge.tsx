@@ -135,14 +135,15 @@ export function ReadinessGauge({
                 className="gauge-bubble"
                 style={
                   {
-                    left: `${20 + 18 * i}%`,
+                    // Turned a quarter, "from the left" becomes "from the bottom".
+                    [horizontal ? 'bottom' : 'left']: `${20 + 18 * i}%`,
                     width: i % 2 === 0 ? 5 : 8,
                     height: i % 2 === 0 ? 5 : 8,
                     background: band.color,
                     animationDuration: `${2.5 + 0.4 * i}s`,
                     animationDelay: `${0.6 * i}s`,
-                    '--bubble-rise': `${body.height / 2}px`,
-                    '--bubble-drift': `${(i - 1.5) * 12}px`,
+                    '--bubble-rise': `${(horizontal ? body.width : body.height) / 2}px`,
+                    '--bubble-drift': `${(horizontal ? -1 : 1) * (i - 1.5) * 12}px`,
                   } as CSSProperties
                 }
               />
