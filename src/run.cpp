@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/application_context.hpp"
+#include "platform/core/log.hpp"
 #include "platform/webview/application.hpp"
 #include "src/context_thread.hpp"
 #include "src/native_commands.hpp"
@@ -16,6 +17,7 @@
 namespace velmora {
 
 void run(int argc, char** argv) {
+  log::install_console_sink();
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
   shell::CommandHandler commands = native_command_handler();

@@ -37,6 +37,12 @@ export class X11 {
     return /= "(.*)"/.exec(out)?.[1] ?? '';
   }
 
+  /** Sizes of the icons the window offers ("32x32"). */
+  async iconSizes(id: string): Promise<string[]> {
+    const out = await this.tool('xprop', ['-id', id, '_NET_WM_ICON'], 16 << 20);
+    return [...out.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => `${m[1]}x${m[2]}`);
+  }
+
   /** _NET_WM_STATE atoms without the prefix: "MAXIMIZED_VERT", "HIDDEN", … */
   async state(id: string): Promise<string[]> {
     const out = await this.tool('xprop', ['-id', id, '_NET_WM_STATE']);

@@ -28,8 +28,9 @@ describe('window main', () => {
     if (app) removeDirs(app.dirs);
   });
 
-  test('opens maximized, titled "Velmora"', async () => {
+  test('opens maximized, titled "Velmora", with the 32 × 32 default icon', async () => {
     expect(await x11.title(wid)).toBe('Velmora');
+    expect(await x11.iconSizes(wid)).toEqual(['32x32']);
     const state = await until(() => x11.state(wid), (s) => s.includes('MAXIMIZED_VERT') && s.includes('MAXIMIZED_HORZ'));
     expect(state).toEqual(expect.arrayContaining(['MAXIMIZED_VERT', 'MAXIMIZED_HORZ']));
   });
