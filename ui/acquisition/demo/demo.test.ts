@@ -83,6 +83,7 @@ describe('demo ECG', () => {
     [-40000, [0x80, 0x00]],
     [2.5, [0x00, 0x03]],
     [-2.5, [0xff, 0xfe]],
+    [0.49999999999999994, [0x00, 0x00]],
   ])('writes the sample %d as %j', (v, bytes) => {
     const p = encodePlainPacket([v]);
     expect([p[2], p[3]]).toEqual(bytes);

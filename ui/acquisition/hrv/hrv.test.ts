@@ -14,6 +14,9 @@ describe('rounding', () => {
     [37.5, 38],
     [-0.5, 0],
     [2.4999, 2],
+    [-2.5, -2],
+    [0.49999999999999994, 0], // the largest double below 0.5
+    [4503599627370497, 4503599627370497], // odd whole number above 2^52
   ])('whole numbers: %d → %d', (x, r) => expect(roundHalfUp(x)).toBe(r));
 
   it.each([

@@ -1,8 +1,9 @@
 // Builders of well-formed packets (the demo sensor, fixtures and benchmarks stream real packets).
+import { roundHalfUp } from '../rounding';
 import { TAG_PLAIN, TAG_SEQUENCED } from './decode';
 
 function clampSample(v: number): number {
-  const r = Math.floor(v + 0.5);
+  const r = roundHalfUp(v);
   return r < -32768 ? -32768 : r > 32767 ? 32767 : r;
 }
 
