@@ -25,6 +25,8 @@ test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-ui:
+	npx tsc -p ui/tsconfig.json --noEmit
+	npx tsc -p e2e/tsconfig.json --noEmit
 	npx vitest run --config ui/vitest.config.ts
 	npx vitest run --config ui/vitest.live.config.ts
 

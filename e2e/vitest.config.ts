@@ -15,6 +15,5 @@ export default defineConfig({
     hookTimeout: 120_000,
     pool: 'forks',
     maxWorkers: 4,
-    minWorkers: 1,
   },
 });

@@ -1,6 +1,6 @@
 // Frame work of the live sweep in headless Chromium at 1200 × 288, device pixel ratio 2.
 import { launchChromium } from '../../e2e/lib/chromium';
-import { startSweepHarness } from '../../e2e/pages/sweep/harnessServer';
+import { startHarness } from '../../e2e/lib/chromium';
 
 function quantile(sorted: number[], q: number): number {
   if (sorted.length === 0) return 0;
@@ -8,7 +8,7 @@ function quantile(sorted: number[], q: number): number {
 }
 
 export async function sweepFrameTimes(seconds = 10) {
-  const harness = await startSweepHarness();
+  const harness = await startHarness(new URL('../../e2e/pages/sweep/harness/', import.meta.url));
   const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1240, height: 400 }, deviceScaleFactor: 2 });

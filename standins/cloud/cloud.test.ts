@@ -108,7 +108,7 @@ describe('user routes', () => {
     expect(answer.body).toMatchObject({ id: 1, full_name: 'Ann Lee', email: 'Ann@Clinic.test', password_reset_required: false });
     expect(answer.body.last_login_at).toEqual(expect.any(String));
     expect(answer.body.uid).toBeUndefined();
-    expect(cloud.store.collection('users').get(1).uid).toBe('uid-ann');
+    expect(cloud.store.collection('users').get(1)?.uid).toBe('uid-ann');
   });
 
   it.each([
@@ -162,7 +162,7 @@ describe('faults and the request log', () => {
   });
 
   it('matches a fault by route pattern too', async () => {
-    cloud.router.get('/api/things/:id', (ctx: { params: { id: string } }) => ({ id: ctx.params.id }), { auth: false });
+    cloud.router.get('/api/things/:id', (ctx: { params: Record<string, string> }) => ({ id: ctx.params.id }), { auth: false });
     cloud.faults.add({ path: '/api/things/:id', status: 503, body: { message: 'busy' } });
     expect(await call('GET', '/api/things/9')).toMatchObject({ status: 503, body: { message: 'busy' } });
   });

@@ -1,5 +1,6 @@
 // The readiness gauge's counting on a fake clock, and the score image as Chromium draws it.
 import { describe, expect, it } from 'vitest';
+import type {} from './harness/recordingApi';
 import type { Page } from 'playwright-core';
 import { inflateSync } from 'node:zlib';
 import { advance, kitPages, openScene } from './pageTools';
@@ -247,7 +248,7 @@ describe('score image', () => {
     await page.evaluate(() =>
       (window.__kit.uploadScoreImage as (s: unknown, org: string) => Promise<void>)({ id: 'hrs-1', aiInsights: { vyqScore: 79.6 } }, 'org-9'),
     );
-    const posts = (await page.evaluate(() => window.__posts)) as { path: string; body: { imageBase64: string; id: string }; query: unknown }[];
+    const posts = (await page.evaluate(() => window.__posts)) as unknown as { path: string; body: { imageBase64: string; id: string }; query: unknown }[];
     expect(posts).toHaveLength(1);
     expect(posts[0].path).toBe('/auth/upload-report-image');
     expect(posts[0].query).toEqual({ orgId: 'org-9' });
@@ -263,6 +264,5 @@ declare global {
   interface Window {
     __kit: Record<string, unknown>;
     __completions?: number;
-    __posts?: unknown[];
   }
 }
