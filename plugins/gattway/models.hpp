@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bluetooth/central.hpp"
+#include "platform/bluetooth/records.hpp"
 #include "platform/bluetooth/uuid.hpp"
 #include "platform/webview/args.hpp"
 
