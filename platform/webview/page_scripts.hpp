@@ -5,7 +5,7 @@
 // page scripts. In every frame, a relay in that world forwards the page's calls with
 // the frame's real address; the shell compares that address and the view's address
 // (from WebKit) with the in-process scheme before anything runs. Page and relay meet
-// through DOM events on the document, which carry only text.
+// through DOM events on the window, which carry only text.
 
 namespace velmora::shell {
 
@@ -16,8 +16,8 @@ inline constexpr const char* kBridgeHandler = "velmora";
 inline constexpr const char* kRelayScript = R"JS((() => {
   const handler = window.webkit.messageHandlers.velmora;
   const answer = (id, text) =>
-    document.dispatchEvent(new CustomEvent('velmora:answer', { detail: id + '\n' + text }));
-  document.addEventListener('velmora:call', (event) => {
+    window.dispatchEvent(new CustomEvent('velmora:answer', { detail: id + '\n' + text }));
+  window.addEventListener('velmora:call', (event) => {
     const text = event.detail;
     if (typeof text !== 'string') return;
     const cut = text.indexOf('\n');
@@ -26,7 +26,7 @@ inline constexpr const char* kRelayScript = R"JS((() => {
     handler.postMessage({ frame: String(location.href), body: text.slice(cut + 1) }).then(
       (reply) => answer(id, String(reply)),
       (error) => answer(id, JSON.stringify({ err: String((error && error.message) || error) })));
-  }, true);
+  });
 })();)JS";
 
 // Runs in the page world of every frame: window.__velmoraNative.postMessage(message)
@@ -35,7 +35,7 @@ inline constexpr const char* kPageScript = R"JS((() => {
   if (window.__velmoraNative) return;
   const pending = new Map();
   let next = 0;
-  document.addEventListener('velmora:answer', (event) => {
+  window.addEventListener('velmora:answer', (event) => {
     const text = event.detail;
     if (typeof text !== 'string') return;
     const cut = text.indexOf('\n');
@@ -46,7 +46,7 @@ inline constexpr const char* kPageScript = R"JS((() => {
     let answer;
     try { answer = JSON.parse(text.slice(cut + 1)); } catch (e) { answer = { err: 'invalid answer from the shell' }; }
     resolve(answer);
-  }, true);
+  });
   const native = Object.freeze({
     postMessage(message) {
       let body;
@@ -55,7 +55,7 @@ inline constexpr const char* kPageScript = R"JS((() => {
       const id = ++next;
       return new Promise((resolve) => {
         pending.set(id, resolve);
-        document.dispatchEvent(new CustomEvent('velmora:call', { detail: id + '\n' + body }));
+        window.dispatchEvent(new CustomEvent('velmora:call', { detail: id + '\n' + body }));
       });
     },
   });
