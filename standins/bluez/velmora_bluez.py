@@ -114,6 +114,7 @@ def _tick(state):
                 state.sock.send(packet)
             except OSError:
                 _stop_stream(state)
+                state.timer = None
                 return False
         elif char is not None:
             char.props[GATT_CHAR_IFACE]['Value'] = dbus.Array(packet, signature='y')

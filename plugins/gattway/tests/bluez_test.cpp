@@ -182,3 +182,19 @@ TEST_F(OverBluez, ADeviceBluezHasForgottenNeedsANewScan) {
   auto a = connect(kSensor, disc);
   EXPECT_EQ(a.error.rfind("BlueZ error: org.freedesktop.DBus.Error.UnknownObject", 0), 0u) << a.error;
 }
+
+TEST_F(OverBluez, ASecondConnectionStreamsAgain) {
+  start(sensor_params(true));
+  ASSERT_TRUE(init_bluez().ok);
+  auto& disc = page.channel();
+  ASSERT_TRUE(connect(kSensor, disc).ok);
+  expect_stream(100);
+  ASSERT_TRUE(call("disconnect").ok);
+  auto& conn = page.channel();
+  ASSERT_TRUE(call("connection_state", {{"update", conn.ref()}}).ok);
+  auto& again = page.channel();
+  ASSERT_TRUE(connect(kSensor, again).ok);
+  auto& data = page.channel();
+  ASSERT_TRUE(call("subscribe", {{"characteristic", kEcg.str()}, {"onData", data.ref()}}).ok);
+  EXPECT_TRUE(data.wait_count(100, 5s)) << data.size();
+}
