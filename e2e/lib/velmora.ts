@@ -94,6 +94,7 @@ export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
     if (!pid) await new Promise((r) => setTimeout(r, 25));
   }
   if (!pid) throw new Error('the program did not start');
+  const programPid = pid;
   await session.setScriptTimeout(60_000);
   return {
     session,
@@ -109,7 +110,9 @@ export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
       );
     },
     async quit() {
-      await session.quit();
+      await session.quit(async () => {
+        await until(async () => processGone(programPid), (gone) => gone, 5000);
+      });
     },
   };
 }

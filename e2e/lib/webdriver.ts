@@ -110,13 +110,17 @@ export class WebDriverSession {
     return this.command('GET', '/window/handles') as Promise<string[]>;
   }
 
-  /** Ends the session (which closes the program's window) and the driver. */
-  async quit(): Promise<void> {
+  /**
+   * Ends the session (which closes the program's window) and the driver; `ended` waits
+   * for the browser process to finish first, so that the driver still reaps it.
+   */
+  async quit(ended: () => Promise<void> = async () => undefined): Promise<void> {
     try {
       await this.command('DELETE', '', undefined, 10_000);
     } catch {
       // The program may already be gone.
     }
+    await ended();
     this.driver.kill('SIGTERM');
   }
 }
