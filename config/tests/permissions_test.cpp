@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "config/application_context.hpp"
 
 using namespace velmora;
@@ -119,6 +122,87 @@ TEST(Permissions, ManifestCatalogue) {
     }
   EXPECT_EQ(allow, 203u);
   EXPECT_EQ(deny, 202u);
+}
+
+// Each manifest: its allow/deny pairs and its default set ("*" for every allow
+// permission of the manifest, "-x" for all but x).
+TEST(Permissions, ManifestsPairsAndDefaultSets) {
+  struct Row {
+    const char* name;
+    std::size_t pairs;
+    std::vector<std::string> defaults;
+  };
+  const Row rows[] = {
+      {"auth-session", 1, {"allow-start"}},
+      {"gattway", 16, {"*"}},
+      {"core", 0, {"core:path:default", "core:event:default", "core:window:default", "core:webview:default",
+                   "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
+                   "core:tray:default"}},
+      {"core:app", 14, {"allow-version", "allow-name", "allow-shell-version", "allow-identifier",
+                        "allow-bundle-type", "allow-register-listener", "allow-remove-listener"}},
+      {"core:event", 4, {"*"}},
+      {"core:image", 5, {"*"}},
+      {"core:menu", 22, {"*"}},
+      {"core:path", 8, {"*"}},
+      {"core:resources", 1, {"allow-close"}},
+      {"core:tray", 11, {"*"}},
+      {"core:webview", 18, {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
+                            "allow-internal-toggle-devtools"}},
+      {"core:window", 76, {}},  // the 26 queries: checked through the granted keys above
+      {"deep-link", 4, {"allow-get-current"}},
+      {"google-auth", 3, {"allow-sign-in", "allow-sign-out", "allow-refresh-token"}},
+      {"log", 1, {"allow-log"}},
+      {"opener", 3, {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}},
+      {"os", 8, {"-allow-hostname"}},
+      {"process", 2, {"allow-exit", "allow-restart"}},
+      {"sign-in-with-apple", 1, {"allow-get-apple-id-credential"}},
+      {"updater", 4, {"*"}},
+  };
+  const auto& manifests = permissions().manifests();
+  ASSERT_EQ(manifests.size(), std::size(rows));
+  for (const auto& row : rows) {
+    const acl::Manifest* m = nullptr;
+    for (const auto& candidate : manifests)
+      if (candidate.name == row.name) m = &candidate;
+    ASSERT_NE(m, nullptr) << row.name;
+    std::set<std::string> allows, denies, scope_only;
+    for (const auto& p : m->permissions) {
+      if (p.allow.size() == 1 && p.deny.empty() && p.identifier.starts_with("allow-")) {
+        std::string id = p.allow[0];
+        std::replace(id.begin(), id.end(), '_', '-');
+        EXPECT_EQ(p.identifier, "allow-" + id) << row.name;
+        allows.insert(p.identifier);
+      } else if (p.deny.size() == 1 && p.allow.empty() && p.identifier.starts_with("deny-")) {
+        denies.insert("allow-" + p.identifier.substr(5));
+      } else {
+        EXPECT_TRUE(p.allow.empty() && p.deny.empty()) << row.name << " " << p.identifier;
+        scope_only.insert(p.identifier);
+      }
+    }
+    EXPECT_EQ(allows.size(), row.pairs) << row.name;
+    EXPECT_EQ(allows, denies) << row.name;
+    EXPECT_EQ(scope_only, row.name == std::string("opener") ? std::set<std::string>{"allow-default-urls"}
+                                                            : std::set<std::string>{})
+        << row.name;
+    const std::set<std::string> got(m->default_set.begin(), m->default_set.end());
+    EXPECT_EQ(got.size(), m->default_set.size()) << row.name << " names a default twice";
+    std::set<std::string> want(row.defaults.begin(), row.defaults.end());
+    if (row.defaults == std::vector<std::string>{"*"}) want = allows;
+    if (row.defaults.size() == 1 && row.defaults[0].starts_with("-")) {
+      want = allows;
+      want.erase(row.defaults[0].substr(1));
+    }
+    if (row.name == std::string("core:window")) {
+      EXPECT_EQ(got.size(), 26u);
+      for (const auto& id : got) {
+        std::string command = id.substr(6);
+        std::replace(command.begin(), command.end(), '-', '_');
+        EXPECT_TRUE(permissions().allows("plugin:window|" + command, true, "main")) << id;
+      }
+      continue;
+    }
+    EXPECT_EQ(got, want) << row.name;
+  }
 }
 
 TEST(Permissions, OpenerUrlScope) {
