@@ -488,14 +488,6 @@ class Shell final : public Application, public AppHandle {
           add(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   }
 
-  static std::string string_property(JSCValue* object, const char* name, bool* present) {
-    GRef<JSCValue> member(jsc_value_object_get_property(object, name));
-    *present = member && jsc_value_is_string(member.get());
-    if (!*present) return {};
-    GString_ text(jsc_value_to_string(member.get()));
-    return text ? std::string(text.get()) : std::string();
-  }
-
   void on_page_message(View& v, JSCValue* value, WebKitScriptMessageReply* raw_reply) {
 #ifdef VELMORA_TEST_BUILD
     if (trips_.enabled() && trips_.arrived()) exit(0);
@@ -509,13 +501,14 @@ class Shell final : public Application, public AppHandle {
       shell->main_queue_.post([pending, outcome = std::move(outcome)] { pending->shell->send_reply(*pending, outcome); });
     });
 
-    bool has_body = false, has_frame = false;
-    std::string body, frame;
-    if (jsc_value_is_object(value)) {
-      body = string_property(value, "body", &has_body);
-      frame = string_property(value, "frame", &has_frame);
-    }
-    if (!has_body || !has_frame) return reply.reject("invalid IPC message: expected an object with `cmd` and `args`");
+    // "<frame address>\n<call number>\n<call JSON>", from the relay in the bridge world.
+    GString_ raw(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+    std::string_view text = raw ? std::string_view(raw.get()) : std::string_view();
+    auto first = text.find('\n');
+    auto second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
+    if (second == std::string::npos) return reply.reject("invalid IPC message: expected an object with `cmd` and `args`");
+    std::string_view frame = text.substr(0, first);
+    std::string_view body = text.substr(second + 1);
 
     auto request = parse_ipc_message(body);
     if (!request) return reply.reject(request.error());

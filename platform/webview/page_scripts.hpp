@@ -23,7 +23,8 @@ inline constexpr const char* kRelayScript = R"JS((() => {
     const cut = text.indexOf('\n');
     if (cut < 1) return;
     const id = text.slice(0, cut);
-    handler.postMessage({ frame: String(location.href), body: text.slice(cut + 1) }).then(
+    // One text for the shell: the frame's address, then the call as the page sent it.
+    handler.postMessage(location.href + '\n' + text).then(
       (reply) => answer(id, String(reply)),
       (error) => answer(id, JSON.stringify({ err: String((error && error.message) || error) })));
   });
