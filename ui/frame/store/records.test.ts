@@ -69,6 +69,21 @@ describe.each(zones)('dates of birth in %s', (zone) => {
     },
   );
 
+  it.each([
+    ['1990-05-01T00:00:00', '1990-05-01'],
+    ['1990-05-01 00:00:00', '1990-05-01'],
+    ['1990-05-01T00:00:00.000', '1990-05-01'],
+    ['1990-05-01T23:30', '1990-05-01'],
+    ['1990-05-01T00:00:00+09:00', '1990-04-30'],
+  ])('the text %s is read as UTC: %s', (wire, day) => {
+    expect(localDay(buildPatient({ dob: wire }).dob!)).toBe(day);
+  });
+
+  it('an unreadable text gives no date of birth', () => {
+    expect(buildPatient({ dob: '1990-13-45T00:00:00' }).dob).toBeNull();
+    expect(buildPatient({ dob: 'soon' })).toMatchObject({ dob: null, age: 0 });
+  });
+
   it('a date picked in the form is written as its own calendar day', () => {
     expect(dobToWire(new Date(1990, 4, 1))).toBe('1990-05-01T00:00:00.000Z');
     expect(dobToWire(new Date(1990, 4, 1, 23, 59))).toBe('1990-05-01T00:00:00.000Z');

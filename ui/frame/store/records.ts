@@ -110,6 +110,21 @@ export const emptyPatient = (): Patient => ({
 
 const pad = (n: number, width = 2) => String(n).padStart(width, '0');
 
+// Date and time without a zone ("1990-05-01T00:00:00", also with a blank for the "T").
+const ZONELESS = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?$/;
+
+/** Reads a text as a UTC instant; a text without a zone is UTC too (the platform would take it as local). */
+function utcInstant(text: string): Date {
+  const platform = new Date(text);
+  const parts = ZONELESS.exec(text.trim());
+  if (!parts || Number.isNaN(platform.getTime())) return platform;
+  const [, y, mo, d, h = '0', mi = '0', sec = '0', ms = '0'] = parts;
+  const at = new Date(0);
+  at.setUTCFullYear(Number(y), Number(mo) - 1, Number(d));
+  at.setUTCHours(Number(h), Number(mi), Number(sec), Number(ms.padEnd(3, '0')));
+  return at;
+}
+
 /**
  * A date of birth on the wire is midnight UTC of the birthday; here it becomes
  * local midnight of the same calendar day, so it shows the same day in every zone.
@@ -119,7 +134,7 @@ function dobFromWire(value: unknown): Date | null {
   if (value instanceof Date) return new Date(value.getTime());
   if (typeof value === 'number') return new Date(value);
   if (typeof value !== 'string') return null;
-  const utc = new Date(value);
+  const utc = utcInstant(value);
   if (Number.isNaN(utc.getTime())) return null;
   const local = new Date(0);
   local.setFullYear(utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate());
