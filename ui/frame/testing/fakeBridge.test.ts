@@ -7,7 +7,7 @@ afterEach(() => bridge?.uninstall());
 
 describe('fake bridge', () => {
   it('answers with the native rejection texts', async () => {
-    bridge = installFakeBridge({ allow: ['plugin:opener|open_url', 'plugin:gattway|connect'] });
+    bridge = installFakeBridge({ allow: ['plugin:opener|open_url', 'plugin:gattway|connect', 'plugin:event|unlisten'] });
     bridge.on('append_debug_log', { args: { message: 'string' } });
     bridge.on('plugin:opener|open_url', { args: { url: 'string' } });
     const cases: [string, Record<string, unknown>, string][] = [
@@ -19,6 +19,8 @@ describe('fake bridge', () => {
         'invalid args `message` for command `append_debug_log`: command append_debug_log missing required key message',
       ],
       ['plugin:opener|open_url', { url: 5 }, 'invalid args `url` for command `plugin:opener|open_url`: invalid type: integer `5`, expected a string'],
+      ['plugin:event|unlisten', { event: 'e', eventId: -1 }, 'invalid args `eventId` for command `plugin:event|unlisten`: invalid value: integer `-1`, expected u64'],
+      ['plugin:event|unlisten', { event: 'e', eventId: 1.5 }, 'invalid args `eventId` for command `plugin:event|unlisten`: invalid type: floating point `1.5`, expected u64'],
       ['plugin:gattway|connect', { address: 'x' }, 'Handler not initialized'],
     ];
     for (const [cmd, args, text] of cases) await expect(invoke(cmd, args)).rejects.toBe(text);

@@ -67,7 +67,7 @@ function typeMatches(type: ArgType, value: unknown): boolean {
     case 'number':
       return typeof value === 'number';
     case 'integer':
-      return typeof value === 'number' && Number.isInteger(value);
+      return typeof value === 'number' && Number.isInteger(value) && value >= 0;
     case 'boolean':
       return typeof value === 'boolean';
     case 'object':
@@ -143,7 +143,9 @@ export class FakeBridge {
     for (const [key, type] of Object.entries(command.args ?? {})) {
       if (!(key in args)) throw nativeTexts.invalidArgs(key, cmd, nativeTexts.missingKey(cmd, key));
       if (!typeMatches(type, args[key])) {
-        throw nativeTexts.invalidArgs(key, cmd, `invalid type: ${describeJson(args[key])}, expected ${expected[type]}`);
+        // A whole number of the wrong sign is the right type with a wrong value.
+        const kind = type === 'integer' && Number.isInteger(args[key]) ? 'value' : 'type';
+        throw nativeTexts.invalidArgs(key, cmd, `invalid ${kind}: ${describeJson(args[key])}, expected ${expected[type]}`);
       }
     }
     return command.handle ? command.handle(args, this) : null;
