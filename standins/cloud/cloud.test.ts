@@ -177,6 +177,18 @@ describe('faults and the request log', () => {
     expect(JSON.stringify(cloud.log)).not.toContain(token().slice(0, 20));
   });
 
+  it('keeps credentials sent in bodies and queries out of the log', async () => {
+    cloud.router.post('/api/auth/echo', (ctx: { body: unknown }) => ctx.body, { auth: false });
+    const body = { id_token: 'secret-1', nested: [{ leaseToken: 'secret-2', password: 'secret-3', name: 'kept' }], code_verifier: 'secret-4' };
+    const answer = await call('POST', '/api/auth/echo?refresh_token=secret-5&orgId=3', { auth: null, body });
+    expect(answer.body).toEqual(body);
+    expect(cloud.log[0]).toMatchObject({
+      query: { refresh_token: '<redacted>', orgId: '3' },
+      body: { id_token: '<redacted>', nested: [{ leaseToken: '<redacted>', password: '<redacted>', name: 'kept' }], code_verifier: '<redacted>' },
+    });
+    expect(JSON.stringify(cloud.log)).not.toContain('secret-');
+  });
+
   it('is driven through the admin routes as well', async () => {
     const post = (path: string, body: unknown) =>
       fetch(cloud.url + path, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });

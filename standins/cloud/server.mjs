@@ -47,6 +47,18 @@ function readBody(req) {
   });
 }
 
+// Members whose values are credentials never reach the request log (id_token, leaseToken, password…).
+const SECRET_NAME = /token|password|secret|verifier/i;
+
+/** A copy for the request log with credential members replaced. */
+function redactSecrets(value) {
+  if (Array.isArray(value)) return value.map(redactSecrets);
+  if (typeof value !== 'object' || value === null) return value;
+  return Object.fromEntries(
+    Object.entries(value).map(([key, member]) => [key, SECRET_NAME.test(key) ? '<redacted>' : redactSecrets(member)]),
+  );
+}
+
 /** JSON bodies are parsed; any other body (an image upload) stays raw bytes. */
 function parseJson(buffer, contentType) {
   if (buffer.length === 0) return undefined;
@@ -99,7 +111,7 @@ export async function startCloud(options = {}) {
     const entry = {
       method: req.method,
       path: url.pathname,
-      query: Object.fromEntries(url.searchParams),
+      query: redactSecrets(Object.fromEntries(url.searchParams)),
       origin,
       contentType: req.headers['content-type'],
       hasAuthorization: typeof req.headers.authorization === 'string',
@@ -153,7 +165,7 @@ export async function startCloud(options = {}) {
     try {
       const raw = await readBody(req);
       const body = parseJson(raw, req.headers['content-type']);
-      entry.body = Buffer.isBuffer(body) ? `<${body.length} bytes>` : body;
+      entry.body = Buffer.isBuffer(body) ? `<${body.length} bytes>` : redactSecrets(body);
       if (!route) throw new HttpError(pathKnown ? 405 : 404, { message: pathKnown ? 'Method not allowed' : 'Not found' });
       let auth;
       if (route.auth) {
