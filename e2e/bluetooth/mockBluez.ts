@@ -12,8 +12,8 @@ export const SENSOR = 'C0:11:22:33:44:55';
 export interface MockBluez {
   /** The bus address, for DBUS_SYSTEM_BUS_ADDRESS. */
   address: string;
-  /** Calls one of the stand-in's org.bluez.Mock control methods with text arguments. */
-  control(method: string, ...args: string[]): Promise<void>;
+  /** Calls one of the stand-in's org.bluez.Mock control methods; whole numbers go as numbers. */
+  control(method: string, ...args: (string | number)[]): Promise<unknown>;
   stop(): Promise<void>;
 }
 
@@ -34,9 +34,14 @@ export async function startMockBluez(params: object): Promise<MockBluez> {
     address,
     async control(method, ...args) {
       const call =
-        'import dbus, sys; bus = dbus.bus.BusConnection(sys.argv[1]); ' +
-        "getattr(bus.get_object('org.bluez', '/'), sys.argv[2])(*sys.argv[3:], dbus_interface='org.bluez.Mock')";
-      await run('/usr/bin/python3', ['-c', call, address, method, ...args]);
+        'import dbus, json, sys; bus = dbus.bus.BusConnection(sys.argv[1]); ' +
+        "args = [int(a) if a.isdigit() else a for a in sys.argv[3:]]; " +
+        "r = getattr(bus.get_object('org.bluez', '/'), sys.argv[2])(*args, dbus_interface='org.bluez.Mock'); " +
+        'print(json.dumps(r))';
+      const { stdout } = await run('/usr/bin/python3', ['-c', call, address, method, ...args.map(String)], {
+        maxBuffer: 64 * 1024 * 1024,
+      });
+      return JSON.parse(stdout);
     },
     async stop() {
       if (child.exitCode !== null) return;

@@ -4,43 +4,17 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
 import { SENSOR, startMockBluez, type MockBluez } from './mockBluez';
+import { channel, gattway, openRecordingPage, received as receivedOn, receivedAtLeast as receivedAtLeastOn } from './page';
 
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
 const ECG = '0000ec09-0000-1000-8000-00805f9b34fb';
 const BATTERY = '00002a19-0000-1000-8000-00805f9b34fb';
-const gattway = (cmd: string) => `plugin:gattway|${cmd}`;
-const channel = (id: number) => `__CHANNEL__:${id}`;
 
 let display: PrivateDisplay;
 let bluez: MockBluez;
 let app: Velmora;
-
-// A local document without the interface, where the suite receives channel values
-// itself: every delivery is recorded with its arrival number.
-async function openRecordingPage(v: Velmora): Promise<void> {
-  await v.session.navigate('app://localhost/index.html');
-  await waitForPage(v);
-  const src = await v.session.execute<string>(`return document.querySelector('script[type=module]').src`);
-  await v.session.navigate(src);
-  await v.session.execute(
-    `let arrival = 0;
-     const got = {};
-     window.__got = got;
-     window.__velmoraIpc = { deliver(id, seq, value) { (got[id] ??= []).push({ seq, value, at: arrival++ }); } };`,
-  );
-}
-
-type Delivery = { seq: number; value: unknown; at: number };
-const received = (id: number) => app.session.execute<Delivery[]>(`return window.__got[arguments[0]] ?? [];`, [id]);
-
-async function receivedAtLeast(id: number, count: number, timeoutMs = 30_000): Promise<Delivery[]> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const got = await received(id);
-    if (got.length >= count || Date.now() > deadline) return got;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+const received = (id: number) => receivedOn(app, id);
+const receivedAtLeast = (id: number, count: number, timeoutMs?: number) => receivedAtLeastOn(app, id, count, timeoutMs);
 
 beforeAll(async () => {
   display = await startDisplay();

@@ -564,7 +564,7 @@ namespace {
 std::shared_ptr<SubscriptionHandler> queue_feeder(runtime::Queue<Bytes>::Sender tx) {
   auto handler = std::make_shared<SubscriptionHandler>();
   handler->sync = [tx = std::move(tx)](const Bytes& bytes) mutable {
-    log::trace("subscribe_channel: {}", render_bytes(bytes));
+    if (spdlog::should_log(spdlog::level::trace)) log::trace("subscribe_channel: {}", render_bytes(bytes));
     if (tx.try_send(bytes) != runtime::Queue<Bytes>::Sender::Push::Ok)
       log::debug("subscribe_channel: receiver closed, dropping notification");
   };
@@ -604,9 +604,11 @@ awaitable<void> Handler::listen_notify(std::shared_ptr<ble::Peripheral> device,
   std::map<Uuid, Task> callbacks;
   while (auto n = co_await stream.receive()) {
     // The value is health data: its bytes go to the trace level only.
-    log::info("notification received: Notification {{ uuid: {}, service_uuid: {}, value: {} bytes }}", n->uuid.str(),
-              n->service_uuid.str(), n->value.size());
-    log::trace("notification value: {}", render_bytes(n->value));
+    // The busiest lines: their texts are built only when they are recorded.
+    if (spdlog::should_log(spdlog::level::info))
+      log::info("notification received: Notification {{ uuid: {}, service_uuid: {}, value: {} bytes }}", n->uuid.str(),
+                n->service_uuid.str(), n->value.size());
+    if (spdlog::should_log(spdlog::level::trace)) log::trace("notification value: {}", render_bytes(n->value));
     auto l = co_await listeners->lock();
     for (const auto& listener : *l) {
       if (listener.characteristic_uuid != n->uuid || listener.service_uuid != n->service_uuid) continue;
@@ -614,9 +616,9 @@ awaitable<void> Handler::listen_notify(std::shared_ptr<ble::Peripheral> device,
         Task previous = std::move(it->second);
         callbacks.erase(it);
         (void)co_await previous.join();
-        log::trace("previous callback for {} finished", n->uuid.str());
+        if (spdlog::should_log(spdlog::level::trace)) log::trace("previous callback for {} finished", n->uuid.str());
       }
-      log::trace("starting new callback for {}", n->uuid.str());
+      if (spdlog::should_log(spdlog::level::trace)) log::trace("starting new callback for {}", n->uuid.str());
       auto body = [h = listener.handler, bytes = n->value, blocking]() { return run_subscription(h, bytes, blocking); };
       callbacks[n->uuid] = Task::spawn(workers, std::move(body));
     }

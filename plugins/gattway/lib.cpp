@@ -231,7 +231,7 @@ class Bodies {
     while (auto bytes = co_await rx.receive()) {
       json message;
       if (text) {
-        log::trace("subscribe_string: {}", render_bytes(*bytes));
+        if (spdlog::should_log(spdlog::level::trace)) log::trace("subscribe_string: {}", render_bytes(*bytes));
         std::string s(bytes->begin(), bytes->end());
         if (!valid_utf8(s)) {
           log::warn("Dropping non-UTF-8 notification: {}", "invalid utf-8 sequence");

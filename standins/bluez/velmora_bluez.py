@@ -12,7 +12,7 @@ AcquireNotify socket when the sensor offers one, else as PropertiesChanged on Va
 Parameters (JSON): {"adapter": true, "powered": true,
                     "sensors": [{"address": "…", "name": "…", "acquire": true}]}
 Control methods on org.bluez.Mock: AddSensor, DropLink, ForgetDevice,
-SetAdapterPowered, PacketsSent, FailConnect.
+SetAdapterPowered, PacketsSent, FailConnect, SetRate, StreamStart, SendTimes.
 '''
 
 import math
@@ -62,6 +62,9 @@ class SensorState:
         self.started = 0.0
         self.sent = 0
         self.seq = 0
+        self.rate = SAMPLE_RATE  # packets per second (one sample each)
+        self.times = []  # wall-clock send time of each packet, in ms (benchmarks)
+        self.stream_first = 0  # number of the first packet of the current stream
 
 
 def _manager():
@@ -105,10 +108,11 @@ def _tick(state):
     if state.streaming is None:
         state.timer = None
         return False
-    due = int((time.monotonic() - state.started) * SAMPLE_RATE)
+    due = int((time.monotonic() - state.started) * state.rate)
     char = mockobject.objects.get(_ecg_char(state))
     while state.sent < due:
         packet = _packet(state)
+        state.times.append(time.time() * 1000.0)
         if state.streaming == 'socket':
             try:
                 state.sock.send(packet)
@@ -125,7 +129,7 @@ def _tick(state):
 
 def _start_stream(state, kind):
     state.streaming = kind
-    state.started = time.monotonic() - state.sent / SAMPLE_RATE
+    state.started = time.monotonic() - state.sent / state.rate
     if state.timer is None:
         state.timer = GLib.timeout_add(TICK_MS, _tick, state)
 
@@ -172,8 +176,13 @@ def _acquire_notify(char, _options):
     state = _state_of(char)
     if not state.acquire:
         raise dbus.exceptions.DBusException('Operation is not supported', name='org.bluez.Error.NotSupported')
-    if state.streaming is not None:
+    if state.streaming == 'signal':
         raise dbus.exceptions.DBusException('Notify already acquired', name='org.bluez.Error.NotPermitted')
+    if state.sock is not None:
+        # The client closed its end (our copy of that end keeps the socket from hanging up).
+        state.sock.close()
+        state.sock = None
+    state.stream_first = state.sent
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     ours.setblocking(False)
     state.sock = ours
@@ -335,6 +344,26 @@ def PacketsSent(_self, address):
 def FailConnect(_self, address, text):
     '''Connect attempts answer org.bluez.Error.Failed with `text` ("" to stop).'''
     sensors[_device_path(address)].fail_connect = text
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='su', out_signature='')
+def SetRate(_self, address, rate):
+    '''Packets per second from now on (250 is the sensor's own rate).'''
+    state = sensors[_device_path(address)]
+    state.rate = max(1, int(rate))
+    state.started = time.monotonic() - state.sent / state.rate
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='s', out_signature='u')
+def StreamStart(_self, address):
+    '''The number of the first packet of the current stream.'''
+    return dbus.UInt32(sensors[_device_path(address)].stream_first)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='su', out_signature='ad')
+def SendTimes(_self, address, first):
+    '''Wall-clock send times (ms) of the packets from number `first` on.'''
+    return dbus.Array(sensors[_device_path(address)].times[first:], signature='d')
 
 
 def load(mock, parameters):
