@@ -70,10 +70,16 @@ for (let i = 0; i < rounds; i += 1)
   for (const name of i % 2 ? ['ours', 'bare'] : ['bare', 'ours']) runs[name].push(await once(name, i));
 
 const figure = (name, key) => median(runs[name].map((r) => r[key]));
+// Runs of one round are next to each other in time, so their ratio is the least
+// disturbed by other load on the machine; the median of those ratios is the figure.
+const pairedRatio = (key) => median(runs.ours.map((r, i) => r[key] / runs.bare[i][key]));
 const row = (label, key, unit) => {
   const ours = figure('ours', key);
   const bare = figure('bare', key);
-  console.log(`${label.padEnd(30)} ours ${ours.toFixed(1).padStart(8)} ${unit}  bare ${bare.toFixed(1).padStart(8)} ${unit}  ratio ${(ours / bare).toFixed(2)}`);
+  console.log(
+    `${label.padEnd(26)} ours ${ours.toFixed(1).padStart(8)} ${unit}  bare ${bare.toFixed(1).padStart(8)} ${unit}  ` +
+      `ratio ${(ours / bare).toFixed(2)}  paired ${pairedRatio(key).toFixed(2)}`,
+  );
 };
 console.log(`shell vs bare WebKitGTK, ${rounds} runs each, ${trips} round trips per run (medians of runs)`);
 row('start to page load event', 'startMs', 'ms');

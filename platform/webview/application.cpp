@@ -74,6 +74,9 @@ std::string dev_origin([[maybe_unused]] const ApplicationContext& ctx) {
 
 class Shell;
 
+// Above this size a file is decompressed off the main thread (about a millisecond).
+constexpr std::size_t kInlineAssetBytes = 256 * 1024;
+
 // One window with its web view.
 struct View {
   Shell* shell = nullptr;
@@ -533,12 +536,28 @@ class Shell final : public Application, public AppHandle {
       g_error_free(error);
       return;
     }
-    // Decompression runs off the main thread; the answer is handed back in order.
+    // Small files are answered at once; large ones are decompressed on the blocking
+    // pool, so that a page's many requests do not queue behind one another.
+    std::string key = resolve_asset_key(context_.assets, uri);
+    const AssetTable::Slot* slot = context_.assets.find(key);
+    if (!slot || slot->size <= kInlineAssetBytes) {
+      finish_asset(std::move(request), load_asset(std::move(key)));
+      return;
+    }
     auto* req = request.release();
-    asio::post(blocking_, [this, req, uri = std::move(uri)] {
-      auto asset = std::make_shared<ServedAsset>(serve_asset(context_.assets, uri));
+    asio::post(blocking_, [this, req, key = std::move(key)]() mutable {
+      auto asset = load_asset(std::move(key));
       main_queue_.post([this, req, asset] { finish_asset(GRef<WebKitURISchemeRequest>(req), asset); });
     });
+  }
+
+  // The resolved file, decompressed, with its content type.
+  std::shared_ptr<ServedAsset> load_asset(std::string key) const {
+    auto asset = std::make_shared<ServedAsset>();
+    if (auto bytes = context_.assets.get(key)) asset->bytes = std::move(*bytes);
+    asset->mime_type = mime_type_for(key, asset->bytes);
+    asset->key = std::move(key);
+    return asset;
   }
 
   void finish_asset(GRef<WebKitURISchemeRequest> request, std::shared_ptr<ServedAsset> asset) {
