@@ -20,6 +20,7 @@
 #include "platform/bluetooth/simulated.hpp"
 #include "platform/runtime/block_on.hpp"
 #include "plugins/gattway/lib.hpp"
+#include "plugins/gattway/tests/fakes.hpp"
 
 using namespace velmora;
 using Clock = std::chrono::steady_clock;
@@ -30,31 +31,7 @@ namespace {
 const auto kService = *ble::Uuid::parse("0000ec00-0000-1000-8000-00805f9b34fb");
 const auto kEcg = *ble::Uuid::parse("0000ec09-0000-1000-8000-00805f9b34fb");
 
-class App final : public shell::AppHandle {
- public:
-  ~App() override {
-    workers_.stop();
-    blocking_.stop();
-    workers_.join();
-    blocking_.join();
-  }
-  const ApplicationContext& context() const override { std::abort(); }
-  json plugin_config(const std::string&) const override { return nullptr; }
-  asio::any_io_executor workers() override { return workers_.get_executor(); }
-  asio::any_io_executor blocking() override { return blocking_.get_executor(); }
-  void run_on_main(std::function<void()> fn) override { fn(); }
-  void emit(const std::string&, json) override {}
-  const std::vector<std::string>& launch_args() const override { return args_; }
-  void add_second_instance_listener(SecondInstanceListener) override {}
-  GtkWindow* native_window(const std::string&) override { return nullptr; }
-  WebKitWebView* native_view(const std::string&) override { return nullptr; }
-  void exit(int) override {}
-
- private:
-  asio::thread_pool workers_{4};
-  asio::thread_pool blocking_{2};
-  std::vector<std::string> args_;
-};
+using App = gattway::testing::FakeApp;
 
 // Receives values carrying their sequence number in bytes 2..5 and records latency.
 struct Sink {

@@ -4,27 +4,22 @@
 // latency p50/p99, order and loss per rate, and the plain channel's throughput
 // (test_stream) beside it. Asserts nothing.
 import { afterAll, beforeAll, test } from 'vitest';
-import { startDisplay, type PrivateDisplay } from '../../e2e/lib/display';
-import { launchVelmora, removeDirs, type Velmora } from '../../e2e/lib/velmora';
-import { SENSOR, startMockBluez, type MockBluez } from '../../e2e/bluetooth/mockBluez';
-import { channel, gattway, openRecordingPage, received } from '../../e2e/bluetooth/page';
+import type { Velmora } from '../../e2e/lib/velmora';
+import { SENSOR, type MockBluez } from '../../e2e/bluetooth/mockBluez';
+import { channel, gattway, received } from '../../e2e/bluetooth/page';
+import { startSensorRig, type SensorRig } from '../../e2e/bluetooth/rig';
 
 const ECG = '0000ec09-0000-1000-8000-00805f9b34fb';
-let display: PrivateDisplay;
-let bluez: MockBluez;
+let rig: SensorRig;
 let app: Velmora;
+let bluez: MockBluez;
 
 beforeAll(async () => {
-  display = await startDisplay();
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true }] });
-  app = await launchVelmora({ display: display.display, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address } });
-  await openRecordingPage(app);
+  rig = await startSensorRig();
+  ({ app, bluez } = rig);
 });
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
-  await bluez?.stop();
-  await display?.stop();
+  await rig?.stop();
 });
 
 const pct = (v: number[], q: number) => {

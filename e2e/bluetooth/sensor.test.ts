@@ -1,32 +1,26 @@
 // The Bluetooth LE plug-in in the real program, against the BlueZ stand-in: discovery,
 // connection, the battery level, the ECG stream and link loss.
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
-import { SENSOR, startMockBluez, type MockBluez } from './mockBluez';
-import { channel, gattway, openRecordingPage, received as receivedOn, receivedAtLeast as receivedAtLeastOn } from './page';
+import { SENSOR, startMockBluez } from './mockBluez';
+import { channel, gattway, received as receivedOn, receivedAtLeast as receivedAtLeastOn } from './page';
+import { startSensorRig, type SensorRig } from './rig';
 
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
 const ECG = '0000ec09-0000-1000-8000-00805f9b34fb';
 const BATTERY = '00002a19-0000-1000-8000-00805f9b34fb';
 
-let display: PrivateDisplay;
-let bluez: MockBluez;
+let rig: SensorRig;
 let app: Velmora;
 const received = (id: number) => receivedOn(app, id);
 const receivedAtLeast = (id: number, count: number, timeoutMs?: number) => receivedAtLeastOn(app, id, count, timeoutMs);
 
 beforeAll(async () => {
-  display = await startDisplay();
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true }] });
-  app = await launchVelmora({ display: display.display, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address } });
-  await openRecordingPage(app);
+  rig = await startSensorRig();
+  app = rig.app;
 });
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
-  await bluez?.stop();
-  await display?.stop();
+  await rig?.stop();
 });
 
 test('init, scan, connect, battery, 2,500 ECG notifications without a gap, disconnect', async () => {
@@ -86,7 +80,7 @@ test('a link dropped mid-stream: one null on onDisconnect before false, then a n
   expect(await app.call(gattway('subscribe'), { characteristic: ECG, onData: channel(203) })).toEqual({ ok: null });
   expect((await receivedAtLeast(203, 100)).length).toBeGreaterThanOrEqual(100);
 
-  await bluez.control('DropLink', SENSOR);
+  await rig.bluez.control('DropLink', SENSOR);
   const states = await receivedAtLeast(201, 3);
   expect(states.map((d) => d.value)).toEqual([false, true, false]);
   const nulls = await received(202);
@@ -102,7 +96,7 @@ test('a link dropped mid-stream: one null on onDisconnect before false, then a n
 
 test('with no adapter on the bus, init_bluetooth is rejected and a scan is not initialised', async () => {
   const empty = await startMockBluez({ adapter: false });
-  const bare = await launchVelmora({ display: display.display, env: { DBUS_SYSTEM_BUS_ADDRESS: empty.address } });
+  const bare = await launchVelmora({ display: rig.display.display, env: { DBUS_SYSTEM_BUS_ADDRESS: empty.address } });
   try {
     await waitForPage(bare);
     expect(await bare.call('init_bluetooth')).toEqual({ err: 'no bluetooth adapters found' });

@@ -107,4 +107,16 @@ class PluginTest : public ::testing::Test {
   FakeApp app;  // last: its threads stop before anything above goes
 };
 
+// An initialised plug-in with the sensor on the adapter.
+class WithSensor : public PluginTest {
+ protected:
+  using PluginTest::PluginTest;
+  void SetUp() override {
+    PluginTest::SetUp();
+    sensor = adapter->add_device(sensor_script());
+    ASSERT_TRUE(init().ok);
+  }
+  std::shared_ptr<sim::SimPeripheral> sensor;
+};
+
 }  // namespace velmora::gattway::testing

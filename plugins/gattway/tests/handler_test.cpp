@@ -38,15 +38,7 @@ TEST(ScanFilters, EachVariantPassesWhatItShould) {
   EXPECT_FALSE((ScanFilter{K::ManufacturerDataMasked, {}, 77, {}, {}}).passes(p));
 }
 
-class HandlerOps : public PluginTest {
- protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    sensor = adapter->add_device(sensor_script());
-    ASSERT_TRUE(init().ok);
-  }
-  std::shared_ptr<sim::SimPeripheral> sensor;
-};
+class HandlerOps : public WithSensor {};
 
 TEST_F(HandlerOps, AMaskedFilterOfTheWrongLengthStartsNothing) {
   ScanFilter f{ScanFilter::Kind::ManufacturerDataMasked, {}, 76, {1, 2}, {1}};

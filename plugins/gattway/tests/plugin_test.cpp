@@ -92,15 +92,7 @@ TEST_F(Uninitialised, OverlappingInitsLeaveOneHandlerAndOneEventTask) {
   EXPECT_EQ(adapter->events_opened(), 1);
 }
 
-class Plugin : public PluginTest {
- protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    sensor = adapter->add_device(sensor_script());
-    ASSERT_TRUE(init().ok);
-  }
-  std::shared_ptr<sim::SimPeripheral> sensor;
-};
+class Plugin : public WithSensor {};
 
 TEST_F(Plugin, ScanSendsWholeSortedListsAndFollowsTheScanningState) {
   adapter->add_device(sensor_script("C0:11:22:33:44:01", std::nullopt));
@@ -484,15 +476,9 @@ TEST_F(Plugin, DisconnectEventsForOtherDevicesAndStrayConnectEventsChangeNothing
 }
 
 // Shortened limits for the time-limit cases.
-class Limits : public PluginTest {
+class Limits : public WithSensor {
  protected:
-  Limits() : PluginTest(Timing{std::chrono::milliseconds(200), std::chrono::milliseconds(50), std::chrono::milliseconds(300), 1000}) {}
-  void SetUp() override {
-    PluginTest::SetUp();
-    sensor = adapter->add_device(sensor_script());
-    ASSERT_TRUE(init().ok);
-  }
-  std::shared_ptr<sim::SimPeripheral> sensor;
+  Limits() : WithSensor(Timing{std::chrono::milliseconds(200), std::chrono::milliseconds(50), std::chrono::milliseconds(300), 1000}) {}
 };
 
 TEST_F(Limits, AHangingConnectTimesOutIsCancelledAndFollowedByDisconnect) {
