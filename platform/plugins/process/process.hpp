@@ -14,6 +14,8 @@ std::string running_program_file();
 // Gives up the program's name on the session bus (the single-instance guard's), so that
 // the next run becomes the one running copy; does nothing without one.
 void release_single_instance_name();
+// Takes that name back after a restart that could not run the program file.
+void reclaim_single_instance_name();
 
 class ProcessControl : public shell::Plugin {
  public:
