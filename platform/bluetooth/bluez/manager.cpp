@@ -185,12 +185,20 @@ class Bus : public std::enable_shared_from_this<Bus> {
     return std::nullopt;
   }
 
-  // Runs `fn` on the bus thread.
+  // Runs `fn` on the bus thread (at once, here, once the connection is lost).
   void post(std::function<void()> fn) {
     {
       std::lock_guard lock(queue_m_);
-      if (!fn) stopping_ = true;
-      else queue_.push_back(std::move(fn));
+      if (!fn) {
+        stopping_ = true;
+      } else if (!lost_) {
+        queue_.push_back(std::move(fn));
+        fn = nullptr;
+      }
+    }
+    if (fn) {
+      fn();
+      return;
     }
     std::uint64_t one = 1;
     if (wake_ >= 0) (void)!::write(wake_, &one, sizeof one);
@@ -210,15 +218,24 @@ class Bus : public std::enable_shared_from_this<Bus> {
     // be destroyed there. The waiting caller keeps it alive.
     auto park = [self, path, start = std::move(start), shared](std::shared_ptr<runtime::Pending<Out>> p) mutable {
       self->post([self = self.get(), path, start = std::move(start), shared, p]() mutable {
-        auto done = [p](BleResult<R> r) {
+        auto fail = [p](std::string text) {
+          Out out(bluez_error(std::move(text)));
+          p->complete({}, std::move(out));
+        };
+        if (self->lost()) return fail(kLost);
+        const std::uint64_t id = self->next_id_++;
+        // A lost connection answers every call still waiting.
+        self->outstanding_[id] = [fail] { fail(kLost); };
+        auto done = [p, self, id](BleResult<R> r) {
+          self->outstanding_.erase(id);
           Out out(std::move(r));
           p->complete({}, std::move(out));
         };
         try {
           shared->call = start(self->proxy(path), std::move(done));
         } catch (const sdbus::Error& e) {
-          Out out(bluez_error(text_of(e)));
-          p->complete({}, std::move(out));
+          self->outstanding_.erase(id);
+          fail(text_of(e));
         }
       });
     };
@@ -305,7 +322,10 @@ class Bus : public std::enable_shared_from_this<Bus> {
         timeout = pd.timeout_usec <= now ? 0 : static_cast<int>(std::min<std::uint64_t>((pd.timeout_usec - now + 999) / 1000, 60'000));
       }
       pollfd fds[2] = {{pd.fd, pd.events, 0}, {wake_, POLLIN, 0}};
-      if (::poll(fds, 2, timeout) < 0 && errno != EINTR) return;
+      if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+        fail_all();
+        return;
+      }
       if (fds[1].revents & POLLIN) {
         std::uint64_t n;
         (void)!::read(wake_, &n, sizeof n);
@@ -326,7 +346,23 @@ class Bus : public std::enable_shared_from_this<Bus> {
       }
     }
   }
+  bool lost() {
+    std::lock_guard lock(queue_m_);
+    return lost_;
+  }
+  // The connection is gone: waiting calls fail, event streams end, and later calls
+  // fail at once.
   void fail_all() {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard lock(queue_m_);
+      lost_ = true;
+      work.swap(queue_);
+    }
+    for (auto& fn : work) fn();
+    auto outstanding = std::move(outstanding_);
+    outstanding_.clear();
+    for (auto& [_, fail] : outstanding) fail();
     std::lock_guard lock(m);
     listeners.clear();
   }
@@ -354,6 +390,11 @@ class Bus : public std::enable_shared_from_this<Bus> {
   std::mutex queue_m_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  bool lost_ = false;  // under queue_m_
+  // Calls waiting for their answer, by number; bus thread only.
+  std::map<std::uint64_t, std::function<void()>> outstanding_;
+  std::uint64_t next_id_ = 0;
+  static constexpr const char* kLost = "org.freedesktop.DBus.Error.Disconnected: the connection to the bus was lost";
   runtime::Watch<std::uint64_t>::Writer changed_ = changes.writer();
 };
 

@@ -198,3 +198,16 @@ TEST_F(OverBluez, ASecondConnectionStreamsAgain) {
   ASSERT_TRUE(call("subscribe", {{"characteristic", kEcg.str()}, {"onData", data.ref()}}).ok);
   EXPECT_TRUE(data.wait_count(100, 5s)) << data.size();
 }
+
+TEST_F(OverBluez, WhenTheBusGoesAwayCallsAnswerInsteadOfWaiting) {
+  start(sensor_params(true));
+  ASSERT_TRUE(init_bluez().ok);
+  auto& disc = page.channel();
+  ASSERT_TRUE(connect(kSensor, disc).ok);
+  mock.reset();  // the bus and BlueZ end
+  auto started = std::chrono::steady_clock::now();
+  auto a = call("recv", {{"characteristic", kBattery.str()}});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+  EXPECT_EQ(a.error.rfind("BlueZ error: ", 0), 0u) << a.error;
+  EXPECT_EQ(call("get_adapter_state").value, "Unknown");
+}
