@@ -93,6 +93,12 @@ describe.skipIf(!programPath())('window operations', () => {
     await desktop.x11.wmctrl('-i', '-c', window);
     await new Promise((r) => setTimeout(r, 700));
     expect(await desktop.x11.windowsOf(session.pid)).toEqual([window]);
+    // Nor does Alt+F4 on the focused window.
+    const xdotool = (...args: string[]) => run('xdotool', args, { env: desktop.env, timeout: 5_000 });
+    await xdotool('windowactivate', '--sync', String(Number.parseInt(window, 16)));
+    await xdotool('key', 'alt+F4');
+    await new Promise((r) => setTimeout(r, 700));
+    expect(await desktop.x11.windowsOf(session.pid)).toEqual([window]);
 
     for (const command of ['set_resizable', 'set_minimizable', 'set_maximizable', 'set_closable'])
       await set(command, true);
