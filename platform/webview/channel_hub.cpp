@@ -1,6 +1,7 @@
 #include "platform/webview/channel_hub.hpp"
 
 #include <mutex>
+#include <unordered_map>
 
 namespace velmora::shell {
 
@@ -10,6 +11,9 @@ struct ChannelHub::State {
   mutable std::mutex m;
   std::uint64_t generation = 1;
   bool closed = false;
+  // Next number per channel of the current generation: every opening of one page
+  // channel shares it, so the page never sees a number twice.
+  std::unordered_map<std::uint32_t, std::uint64_t> next_seq;
   std::string outbox;  // scripts not yet handed to the page, in send order
   bool flush_pending = false;
 
@@ -39,6 +43,7 @@ std::uint64_t ChannelHub::generation() const {
 void ChannelHub::next_generation() {
   std::lock_guard lock(state_->m);
   ++state_->generation;
+  state_->next_seq.clear();
   state_->outbox.clear();
 }
 
@@ -46,6 +51,7 @@ void ChannelHub::close() {
   std::lock_guard lock(state_->m);
   state_->closed = true;
   ++state_->generation;
+  state_->next_seq.clear();
   state_->outbox.clear();
 }
 
@@ -55,12 +61,8 @@ std::string ChannelHub::delivery_script(std::uint32_t id, std::uint64_t seq, con
 }
 
 Channel ChannelHub::open(std::uint64_t generation, std::uint32_t id) {
-  struct Stream {
-    std::uint64_t next_seq = 0;
-  };
-  auto stream = std::make_shared<Stream>();
   std::weak_ptr<State> weak = state_;
-  return Channel(id, [weak, generation, id, stream](json value) {
+  return Channel(id, [weak, generation, id](json value) {
     auto state = weak.lock();
     if (!state) return false;
     // Serialised before taking the lock: large values must not hold up other senders.
@@ -69,7 +71,7 @@ Channel ChannelHub::open(std::uint64_t generation, std::uint32_t id) {
     {
       std::unique_lock lock(state->m);
       if (state->closed || state->generation != generation) return false;
-      std::uint64_t seq = stream->next_seq++;
+      std::uint64_t seq = state->next_seq[id]++;
       lock.unlock();
       script = delivery_script(id, seq, value);
       lock.lock();

@@ -95,6 +95,18 @@ TEST(Channels, SendsFailOnceThePageHasMovedOn) {
   EXPECT_EQ(std::get<1>(page.delivered[0]), 0u);
 }
 
+TEST(Channels, TwoOpeningsOfOnePageChannelShareTheNumbering) {
+  Page page;
+  auto gen = page.hub.generation();
+  Channel first = page.hub.open(gen, 5), again = page.hub.open(gen, 5);
+  EXPECT_TRUE(first.send("a"));
+  EXPECT_TRUE(again.send("b"));
+  EXPECT_TRUE(first.send("c"));
+  page.run_main();
+  ASSERT_EQ(page.delivered.size(), 3u);
+  for (std::uint64_t i = 0; i < 3; ++i) EXPECT_EQ(std::get<1>(page.delivered[i]), i);
+}
+
 TEST(Channels, ACallFromAnOlderGenerationOpensADeadChannel) {
   Page page;
   auto gen = page.hub.generation();
