@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 BUILD=${FUZZ_BUILD:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-15}
 SOURCE=${FUZZ_SOURCE:-.}
-TARGETS=(args asset_paths gattway_decode)
+TARGETS=(args asset_paths gattway_decode ipc_message)
 
 cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_UI_OUT="$PWD/out" \
