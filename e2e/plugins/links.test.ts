@@ -1,12 +1,14 @@
 // Deep links, the opener and the authentication session of the real program, in a test
 // desktop whose link handlers are recorders.
-import { spawnSync } from 'node:child_process';
+import { execFile, spawnSync } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
 
 const program = programPath();
+const run = promisify(execFile);
 let desktop: TestDesktop;
 
 beforeAll(async () => {
@@ -125,6 +127,39 @@ describe.skipIf(!programPath())('opener', () => {
       );
       for (const refused of ['c-plain', 'c-super', 'c-alt', 'c-middle', 'c-handled', 'hostname'])
         expect(desktop.opened().some((u) => u.includes(refused))).toBe(false);
+    } finally {
+      await session.close();
+    }
+  });
+
+  it('a real click with the Super key held stays in the program; without it the link goes to the desktop', async () => {
+    const session = await ProgramSession.start(program, [], desktop.env);
+    try {
+      const window = String(Number.parseInt(await desktop.x11.waitForWindow(session.pid), 16));
+      const xdotool = (...args: string[]) => run('xdotool', args, { env: desktop.env, timeout: 5_000 });
+      const place = (href: string) =>
+        session.script(
+          `const [href, done] = arguments;
+           document.getElementById('e2e-link')?.remove();
+           const a = document.createElement('a');
+           a.id = 'e2e-link'; a.href = href; a.target = '_blank'; a.textContent = href;
+           a.style.cssText = 'position:fixed;left:0;top:0;width:300px;height:300px;display:block;z-index:2147483647;background:#fff';
+           document.body.appendChild(a);
+           requestAnimationFrame(() => done(null));`,
+          [href],
+        );
+      await xdotool('windowactivate', '--sync', window);
+      await xdotool('mousemove', '--window', window, '100', '100');
+
+      await place('https://example.com/e2e-super-click');
+      await xdotool('keydown', 'super');
+      await xdotool('click', '1');
+      await xdotool('keyup', 'super');
+      await place('https://example.com/e2e-real-click');
+      await xdotool('click', '1');
+      await eventually(() => (desktop.opened().includes('https://example.com/e2e-real-click') ? true : undefined));
+      expect(desktop.opened()).not.toContain('https://example.com/e2e-super-click');
+      expect(await desktop.x11.windowsOf(session.pid)).toHaveLength(1);
     } finally {
       await session.close();
     }

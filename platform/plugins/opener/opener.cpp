@@ -29,10 +29,18 @@ Status check_url_scope(const std::vector<std::string>& patterns, const std::stri
 std::string opener_click_script() {
   // Registered on the window at document start, so it sees a click after the handlers
   // of the page's elements and of its document; Command and Option are Super and Alt.
+  // WebKitGTK never sets metaKey for Super, so its presses are followed by hand.
   return R"JS((() => {
   const allowed = ['http:', 'https:', 'mailto:', 'tel:'];
+  let superHeld = false;
+  const followSuper = (event) => {
+    if (event.key === 'Super' || event.key === 'OS') superHeld = event.type === 'keydown';
+  };
+  window.addEventListener('keydown', followSuper, true);
+  window.addEventListener('keyup', followSuper, true);
+  window.addEventListener('blur', () => { superHeld = false; });
   window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || superHeld || event.altKey) return;
     const path = typeof event.composedPath === 'function' ? event.composedPath() : [event.target];
     const link = path.find((node) => node instanceof Element && node.localName === 'a' && node.hasAttribute('href'));
     if (!link) return;
