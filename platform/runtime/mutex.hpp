@@ -59,6 +59,8 @@ class AsyncMutex {
   AsyncMutex& operator=(const AsyncMutex&) = delete;
 
   asio::awaitable<Guard> lock() {
+    // Free (hence nobody waiting): no suspension, no trip through the executor.
+    if (auto g = try_lock(); g.owns()) co_return g;
     auto state = state_;
     auto park = [state](std::shared_ptr<Pending<Unit>> p) {
           std::lock_guard lock(state->m);

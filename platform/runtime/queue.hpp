@@ -66,6 +66,15 @@ class Queue {
     asio::awaitable<bool> send(T value) {
       auto state = state_;
       if (!state) co_return false;
+      {
+        // Room now: no suspension.
+        std::unique_lock lock(state->m);
+        if (!state->open()) co_return false;
+        if (state->has_room() && state->send_waiters.empty()) {
+          deliver(*state, std::move(value), lock);
+          co_return true;
+        }
+      }
       auto v = std::make_shared<std::optional<T>>(std::move(value));
       auto park = [state, v](std::shared_ptr<Pending<bool>> p) {
             std::unique_lock lock(state->m);
@@ -147,6 +156,15 @@ class Queue {
     asio::awaitable<std::optional<T>> receive() {
       auto state = state_;
       if (!state) co_return std::nullopt;
+      {
+        // Something queued (or the end): no suspension.
+        std::unique_lock lock(state->m);
+        if (!state->items.empty()) {
+          std::optional<T> v(pop(*state));
+          co_return v;
+        }
+        if (state->senders == 0) co_return std::nullopt;
+      }
       auto park = [state](std::shared_ptr<Pending<std::optional<T>>> p) {
             std::unique_lock lock(state->m);
             if (!state->items.empty()) {

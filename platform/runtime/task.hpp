@@ -99,6 +99,10 @@ class Task {
   asio::awaitable<Ending> join() const {
     auto state = state_;
     if (!state) co_return Ending::Completed;
+    {
+      std::lock_guard lock(state->m);
+      if (state->ending != Ending::Running) co_return state->ending;
+    }
     auto park = [state](std::shared_ptr<Pending<Ending>> p) {
           std::unique_lock lock(state->m);
           if (state->ending != Ending::Running) {

@@ -50,6 +50,13 @@ class Watch {
     asio::awaitable<void> changed() {
       auto state = state_;
       const std::uint64_t seen = seen_;
+      {
+        std::lock_guard lock(state->m);
+        if (state->version != seen) {
+          seen_ = state->version;
+          co_return;
+        }
+      }
       auto park = [state, seen](std::shared_ptr<Pending<bool>> p) {
             std::lock_guard lock(state->m);
             if (state->version != seen) p->complete({}, true);
