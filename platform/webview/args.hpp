@@ -4,11 +4,12 @@
 // where the reason is the missing-key text, the bytes-payload text or the JSON reader's
 // "invalid type: <found>, expected <wanted>" / "invalid value: …" text.
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,64 @@
 
 namespace velmora::shell::args {
 
+// A float as the reader writes it: the shortest digits that read back the same, placed
+// positionally ("0.1", "12.5", "5.0") unless the point lies far out ("1e+30", "1.5e-7").
+inline std::string float_text(double d) {
+  if (!std::isfinite(d)) return d != d ? "NaN" : (d < 0 ? "-inf" : "inf");
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  if (ec != std::errc{}) return "0.0";
+  std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+  std::string out;
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  auto e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = std::stoi(std::string(sci.substr(e + 1)));
+  if (digits == "0") return out + "0.0";
+  const int length = static_cast<int>(digits.size());
+  const int point = exponent + 1;  // digits before the decimal point
+  if (point > 0 && point <= 16) {
+    if (point >= length) out += digits + std::string(static_cast<std::size_t>(point - length), '0') + ".0";
+    else out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  } else if (point > -5 && point <= 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (length > 1) out += "." + digits.substr(1);
+    out += "e" + std::string(exponent > 0 ? "+" : "") + std::to_string(exponent);
+  }
+  return out;
+}
+
+// A text between double quotes with quotes, backslashes and control characters escaped.
+inline std::string quote_text(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "\\u{%x}", c);
+          out += hex;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
 // How a JSON value is named in a type-mismatch text ("integer `5`", "string \"a\"").
 inline std::string describe(const json& v) {
   switch (v.type()) {
@@ -25,16 +84,8 @@ inline std::string describe(const json& v) {
     case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
     case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
     case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-    case json::value_t::number_float: {
-      double d = v.get<double>();
-      std::ostringstream out;
-      out.precision(17);
-      out << d;
-      std::string s = out.str();
-      if (std::isfinite(d) && s.find_first_of(".e") == std::string::npos) s += ".0";
-      return "floating point `" + s + "`";
-    }
-    case json::value_t::string: return "string " + json(v.get<std::string>()).dump();
+    case json::value_t::number_float: return "floating point `" + float_text(v.get<double>()) + "`";
+    case json::value_t::string: return "string " + quote_text(v.get_ref<const std::string&>());
     case json::value_t::array: return "sequence";
     case json::value_t::object: return "map";
     default: return "value";
