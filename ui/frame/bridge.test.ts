@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { Channel, invoke, isNativeShell } from './bridge';
+import { Channel, invoke, isNativeShell, listen } from './bridge';
 
 type Message = { cmd: string; args: Record<string, unknown> };
 
@@ -48,5 +48,17 @@ describe('bridge', () => {
     channel.close();
     ipc.deliver(channel.id, 3, 40);
     expect(got).toEqual([10, 20, 30]);
+  });
+
+  it('a refused listen leaves no channel behind', async () => {
+    let sent = '';
+    installNative((m) => {
+      sent = String(m.args.handler);
+      return { err: 'Command plugin:event|listen not allowed by ACL' };
+    });
+    const got: unknown[] = [];
+    await expect(listen('probe', (e) => got.push(e))).rejects.toBe('Command plugin:event|listen not allowed by ACL');
+    window.__velmoraIpc!.deliver(Number(sent.slice('__CHANNEL__:'.length)), 0, { event: 'probe', id: 1, payload: 1 });
+    expect(got).toEqual([]);
   });
 });

@@ -120,7 +120,14 @@ export type UnlistenFn = () => void;
 /** Subscribes to a shell event ("deep-link://new-url", window events…). */
 export async function listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn> {
   const channel = new Channel<ShellEvent<T>>(handler);
-  const eventId = await invoke<number>('plugin:event|listen', { event, target: { kind: 'Any' }, handler: channel });
+  let eventId: number;
+  try {
+    eventId = await invoke<number>('plugin:event|listen', { event, target: { kind: 'Any' }, handler: channel });
+  } catch (error) {
+    // Nothing listens on the native side, so nothing may arrive here either.
+    channel.close();
+    throw error;
+  }
   return () => {
     channel.close();
     void invoke('plugin:event|unlisten', { event, eventId }).catch(() => undefined);
