@@ -1,11 +1,12 @@
 // Start-up as the page sees it: set-up order, the first script's call, the embedded
 // files and the website data that outlives a restart.
+import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { launchVelmora, newDirs, processGone, removeDirs, runEnv, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
 
 const uiOut = process.env.VELMORA_UI_OUT ?? fileURLToPath(new URL('../../out', import.meta.url));
 
@@ -128,6 +129,23 @@ test('local storage and IndexedDB on the scheme origin survive a restart', async
     expect(stored).toEqual([value, value]);
   } finally {
     await second.quit();
+    removeDirs(dirs);
+  }
+});
+
+test('an application that cannot be built ends with status 101 and the shell\'s error', () => {
+  // A test build takes its single-instance name from the environment; an invalid one
+  // makes building the application fail before any window exists.
+  const dirs = newDirs();
+  try {
+    const run = spawnSync(velmoraBinary(), [], {
+      env: runEnv(display.display, dirs, { VELMORA_TEST_APP_ID: 'not a valid id' }),
+      encoding: 'utf8',
+      timeout: 10_000,
+    });
+    expect(run.status).toBe(101);
+    expect(run.stderr).toContain('error while running application: invalid application identifier not a valid id\n');
+  } finally {
     removeDirs(dirs);
   }
 });
