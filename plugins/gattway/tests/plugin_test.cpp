@@ -464,6 +464,44 @@ TEST_F(Plugin, ConnectedByTheLibraryWhileTheFlagIsFalseDisconnectsWithoutWaiting
   EXPECT_FALSE(sensor->link_up());
 }
 
+TEST_F(Plugin, ConnectDuringARunningScanStopsTheScanFirst) {
+  auto& state = page.channel();
+  ASSERT_TRUE(call("scanning_state", {{"update", state.ref()}}).ok);
+  auto& devices = page.channel();
+  ASSERT_TRUE(call("scan", {{"timeout", 10000}, {"onDevices", devices.ref()}, {"allowIbeacons", false}}).ok);
+  ASSERT_TRUE(devices.wait_count(1));
+  auto& disc = page.channel();
+  auto a = connect(kSensor, disc);
+  ASSERT_TRUE(a.ok) << a.error;
+  EXPECT_FALSE(adapter->scanning());
+  EXPECT_FALSE(run(handler()->is_scanning()));
+  ASSERT_TRUE(state.wait_count(3));
+  EXPECT_EQ(state.values(), (std::vector<json>{false, true, false}));
+  const auto lists = devices.size();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(devices.size(), lists);  // the stopped discovery sends nothing more
+  EXPECT_EQ(state.size(), 3u);       // nor announces its end a second time
+  EXPECT_TRUE(handler()->is_connected());
+}
+
+TEST_F(Plugin, ConnectingTheConnectedDeviceAgainReplacesTheHookAndKeepsTheLink) {
+  auto& first = page.channel();
+  auto& second = page.channel();
+  discover();
+  ASSERT_TRUE(connect(kSensor, first).ok);
+  const auto cached = run(handler()->cached_characteristics());
+  const int links = sensor->connect_calls();
+  ASSERT_TRUE(connect(kSensor, second).ok);
+  EXPECT_EQ(sensor->connect_calls(), links);  // no new link
+  EXPECT_EQ(run(handler()->cached_characteristics()), 2 * cached);
+  sensor->drop_link();
+  ASSERT_TRUE(second.wait_count(1));
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(second.values(), (std::vector<json>{nullptr}));
+  EXPECT_EQ(first.size(), 0u);  // the replaced hook was dropped without running
+  EXPECT_EQ(run(handler()->cached_characteristics()), 0u);
+}
+
 TEST_F(Plugin, DisconnectEventsForOtherDevicesAndStrayConnectEventsChangeNothing) {
   auto& disc = page.channel();
   discover();
