@@ -32,9 +32,13 @@ void MainQueue::drain() {
 }
 
 void MainQueue::close() {
-  std::lock_guard lock(m_);
-  closed_ = true;
-  items_.clear();
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(m_);
+    closed_ = true;
+    dropped.swap(items_);
+  }
+  // Destroyed outside the lock: a dropped task's captures may post again.
 }
 
 }  // namespace velmora::shell
