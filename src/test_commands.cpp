@@ -6,6 +6,8 @@
 #include "platform/webview/args.hpp"
 #include "platform/webview/async_command.hpp"
 
+#include <asio/post.hpp>
+
 namespace velmora {
 
 using shell::args::required;
@@ -58,6 +60,11 @@ shell::CommandHandler with_test_commands(shell::CommandHandler inner, std::share
         std::lock_guard lock(held->m);
         return shell::json(held->channel && held->channel->send(value));
       });
+      return true;
+    }
+    // Takes the call and lets it go unanswered, as a task that ends by an exception would.
+    if (call.name == "test_drop_reply") {
+      asio::post(handle.workers(), [reply = call.reply] { (void)reply; });
       return true;
     }
     return inner(handle, call);

@@ -57,6 +57,11 @@ test('an unknown native command gets the not-found text', async () => {
   expect(await app.call('Append_debug_log', { message: 'x' })).toEqual({ err: 'Command Append_debug_log not found' });
 });
 
+test('a call whose answer is dropped unanswered is rejected instead of waiting forever', async () => {
+  expect(await app.call('test_drop_reply')).toEqual({ err: 'Command test_drop_reply ended without an answer' });
+  expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
+});
+
 test('malformed messages get a clear rejection and the bridge keeps working', async () => {
   const answers = await app.session.executeAsync<unknown[]>(
     `const done = arguments[arguments.length - 1];

@@ -86,12 +86,19 @@ struct View {
   std::shared_ptr<ChannelHub> hub;
 };
 
-// A pending page reply; answered on the main thread, released there too.
+// A pending page reply; answered on the main thread, released there too. One that
+// every holder dropped unanswered (a task that ended by an exception) is rejected, so
+// the page's promise never waits forever.
 struct PendingReply {
   WebKitScriptMessageReply* reply = nullptr;
   Shell* shell = nullptr;
+  std::string command;
   ~PendingReply();
 };
+
+std::string unanswered(std::string_view command) {
+  return "Command " + std::string(command) + " ended without an answer";
+}
 
 class Shell final : public Application, public AppHandle {
  public:
@@ -218,12 +225,17 @@ class Shell final : public Application, public AppHandle {
 
   void send_reply(PendingReply& pending, const Outcome& outcome) {
     if (!pending.reply) return;
+    return_answer(pending.reply, outcome);
+    pending.reply = nullptr;
+  }
+
+  // Main thread: answers the page and releases WebKit's reply.
+  void return_answer(WebKitScriptMessageReply* reply, const Outcome& outcome) {
     json answer = outcome.ok ? json{{"ok", outcome.value}} : json{{"err", outcome.error}};
     std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
     GRef<JSCValue> value(jsc_value_new_string(jsc(), text.c_str()));
-    webkit_script_message_reply_return_value(pending.reply, value.get());
-    webkit_script_message_reply_unref(pending.reply);
-    pending.reply = nullptr;
+    webkit_script_message_reply_return_value(reply, value.get());
+    webkit_script_message_reply_unref(reply);
   }
 
  private:
@@ -515,6 +527,7 @@ class Shell final : public Application, public AppHandle {
 
     auto request = parse_ipc_message(body);
     if (!request) return reply.reject(request.error());
+    pending->command = request->command;
     const char* view_uri = webkit_web_view_get_uri(v.view);
     Caller caller{v.label, caller_is_local(view_uri ? view_uri : "", frame, dev_origin_)};
     std::uint64_t generation = v.hub->generation();
@@ -673,10 +686,13 @@ class Shell final : public Application, public AppHandle {
 
 PendingReply::~PendingReply() {
   if (!reply) return;
-  // An unanswered call: release it on the main thread, where WebKit objects live.
+  // An unanswered call: answered and released on the main thread, where WebKit
+  // objects live.
   WebKitScriptMessageReply* r = reply;
-  if (shell->on_main_thread()) webkit_script_message_reply_unref(r);
-  else shell->run_on_main([r] { webkit_script_message_reply_unref(r); });
+  Shell* s = shell;
+  Outcome outcome{false, nullptr, unanswered(command)};
+  if (s->on_main_thread()) s->return_answer(r, outcome);
+  else s->run_on_main([s, r, outcome = std::move(outcome)] { s->return_answer(r, outcome); });
 }
 
 }  // namespace
