@@ -20,6 +20,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include "platform/core/log.hpp"
+#include "platform/runtime/mutex.hpp"
 #include "platform/runtime/pending.hpp"
 #include "platform/runtime/watch.hpp"
 
@@ -504,6 +505,9 @@ class BluezPeripheral final : public Peripheral, public std::enable_shared_from_
   asio::awaitable<BleResult<void>> subscribe(const Characteristic& c) override {
     auto path = char_path(c);
     if (!path) co_return bluez_error("org.bluez.Error.DoesNotExist: characteristic " + c.uuid.str() + " not found");
+    // One subscription change at a time: BlueZ refuses a second AcquireNotify while
+    // the first is pending, and a concurrent caller must find the first one's socket.
+    auto serial = co_await subscribing_.lock();
     bool acquire = false;
     {
       std::lock_guard lock(bus_->m);
@@ -542,6 +546,7 @@ class BluezPeripheral final : public Peripheral, public std::enable_shared_from_
   asio::awaitable<BleResult<void>> unsubscribe(const Characteristic& c) override {
     auto path = char_path(c);
     if (!path) co_return bluez_error("org.bluez.Error.DoesNotExist: characteristic " + c.uuid.str() + " not found");
+    auto serial = co_await subscribing_.lock();
     if (stop_reader(*path)) co_return BleResult<void>{};  // closing the socket ends the notifications
     {
       std::lock_guard lock(m_);
@@ -655,8 +660,12 @@ class BluezPeripheral final : public Peripheral, public std::enable_shared_from_
         p->push_locked(Notification{uuid, service, Bytes(buf, buf + n)});
       }
     });
-    std::lock_guard lock(m_);
-    readers_[path] = std::move(r);
+    std::unique_ptr<Reader> previous;
+    {
+      std::lock_guard lock(m_);
+      previous = std::exchange(readers_[path], std::move(r));
+    }
+    if (previous) finish(*previous);  // a running thread must be joined, never just dropped
   }
 
   bool stop_reader(const std::string& path) {
@@ -697,6 +706,7 @@ class BluezPeripheral final : public Peripheral, public std::enable_shared_from_
   std::vector<runtime::Queue<Notification>::Sender> streams_;
   std::map<std::string, Characteristic> started_;
   std::map<std::string, std::unique_ptr<Reader>> readers_;
+  runtime::AsyncMutex subscribing_;
 };
 
 // --- adapter -----------------------------------------------------------------

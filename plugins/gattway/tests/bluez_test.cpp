@@ -211,3 +211,23 @@ TEST_F(OverBluez, WhenTheBusGoesAwayCallsAnswerInsteadOfWaiting) {
   EXPECT_EQ(a.error.rfind("BlueZ error: ", 0), 0u) << a.error;
   EXPECT_EQ(call("get_adapter_state").value, "Unknown");
 }
+
+TEST_F(OverBluez, TwoSubscriptionsStartedTogetherBothStream) {
+  start(sensor_params(true));
+  ASSERT_TRUE(init_bluez().ok);
+  auto& disc = page.channel();
+  ASSERT_TRUE(connect(kSensor, disc).ok);
+  auto& first = page.channel();
+  auto& second = page.channel();
+  // Both ask for the socket before either has it.
+  auto a = PluginTest::start("subscribe", {{"characteristic", kEcg.str()}, {"onData", first.ref()}});
+  auto b = PluginTest::start("subscribe", {{"characteristic", kEcg.str()}, {"onData", second.ref()}});
+  auto ra = a.wait();
+  auto rb = b.wait();
+  ASSERT_TRUE(ra && ra->ok) << (ra ? ra->error : "<no answer>");
+  ASSERT_TRUE(rb && rb->ok) << (rb ? rb->error : "<no answer>");
+  const auto before = second.size();
+  EXPECT_TRUE(first.wait_count(100, 5s)) << first.size();
+  EXPECT_TRUE(second.wait_count(before + 100, 5s)) << second.size();
+  ASSERT_TRUE(call("disconnect").ok);
+}
