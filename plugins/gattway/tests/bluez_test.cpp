@@ -231,3 +231,19 @@ TEST_F(OverBluez, TwoSubscriptionsStartedTogetherBothStream) {
   EXPECT_TRUE(second.wait_count(before + 100, 5s)) << second.size();
   ASSERT_TRUE(call("disconnect").ok);
 }
+
+TEST_F(OverBluez, ListingAnUnconnectedSensorAnnouncesItsTemporaryConnection) {
+  start(sensor_params(true));
+  ASSERT_TRUE(init_bluez().ok);
+  auto& devices = page.channel();
+  ASSERT_TRUE(call("scan", {{"timeout", 400}, {"onDevices", devices.ref()}, {"allowIbeacons", false}}).ok);
+  ASSERT_TRUE(devices.wait_count(1));
+  auto& conn = page.channel();
+  ASSERT_TRUE(call("connection_state", {{"update", conn.ref()}}).ok);
+  auto services = call("list_services", {{"address", kSensor}});
+  ASSERT_TRUE(services.ok) << services.error;
+  EXPECT_EQ(services.value.size(), 2u);
+  ASSERT_TRUE(conn.wait_count(3));
+  EXPECT_EQ(conn.values(), (std::vector<json>{false, true, false}));
+  EXPECT_EQ(call("disconnect").error, "No device connected");
+}
