@@ -52,6 +52,7 @@ export function runEnv(display: string, dirs: VelmoraDirs, extra: Record<string,
     VELMORA_TEST_APP_ID: dirs.appId,
     VELMORA_TEST_DATA_DIR: join(dirs.root, 'web'),
     XDG_STATE_HOME: join(dirs.root, 'state'),
+    MESA_SHADER_CACHE_DISABLE: 'true',
     ...extra,
   };
 }
@@ -118,7 +119,7 @@ export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
 }
 
 export function removeDirs(dirs: VelmoraDirs): void {
-  rmSync(dirs.root, { recursive: true, force: true });
+  rmSync(dirs.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 }
 
 /** Polls `probe` until `ok` holds or the time is up; returns the last value. */

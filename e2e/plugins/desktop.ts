@@ -57,6 +57,8 @@ export async function testDesktop(program: string): Promise<TestDesktop> {
     // user's mimeapps.list.
     XDG_DATA_DIRS: `${data}:/usr/local/share:/usr/share`,
     XDG_CURRENT_DESKTOP: 'velmora-test',
+    // A web process still ending after the test must not be writing into the folder we remove.
+    MESA_SHADER_CACHE_DISABLE: 'true',
     VELMORA_TEST_DATA_DIR: join(home, 'velmora'),
     // A bus name of our own, so suites running side by side never fold into each other.
     VELMORA_TEST_APP_ID: `org.velmora.E2e${process.pid}x${Math.floor(Math.random() * 1e6)}`,
@@ -79,10 +81,20 @@ export async function testDesktop(program: string): Promise<TestDesktop> {
     x11: new X11(display.display),
     opened: () => (existsSync(openedFile) ? readFileSync(openedFile, 'utf8').split('\n').filter(Boolean) : []),
     async remove() {
-      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      // The display goes first: its end takes the program's last processes with it.
       await display.stop();
+      removeFolder(home);
     },
   };
+}
+
+/** Removes a test folder; a late writer may still be finishing, so retry, then leave it. */
+export function removeFolder(folder: string): void {
+  try {
+    rmSync(folder, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (error) {
+    console.warn(`left ${folder} behind: ${String(error)}`);
+  }
 }
 
 /** Polls `probe` until it returns a value other than undefined, or fails after `ms`. */
