@@ -106,6 +106,8 @@ TEST_F(Plugin, ScanSendsWholeSortedListsAndFollowsTheScanningState) {
   ASSERT_TRUE(a.ok) << a.error;
   EXPECT_TRUE(a.value.is_null());
   ASSERT_TRUE(state.wait_count(3));
+  // Each channel has its own forwarder: the last list may land just after the false.
+  ASSERT_TRUE(devices.wait_count(5));
   auto lists = devices.values();
   EXPECT_EQ(lists.size(), 5u);  // 1000 / 200 passes, each with a list
   for (const auto& l : lists) {
@@ -477,6 +479,7 @@ TEST_F(Plugin, ConnectDuringARunningScanStopsTheScanFirst) {
   EXPECT_FALSE(run(handler()->is_scanning()));
   ASSERT_TRUE(state.wait_count(3));
   EXPECT_EQ(state.values(), (std::vector<json>{false, true, false}));
+  std::this_thread::sleep_for(100ms);  // a list already with the forwarder lands first
   const auto lists = devices.size();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(devices.size(), lists);  // the stopped discovery sends nothing more
