@@ -119,7 +119,12 @@ export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
 }
 
 export function removeDirs(dirs: VelmoraDirs): void {
-  rmSync(dirs.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  // A web process still ending may write a last file: retry, then leave the folder.
+  try {
+    rmSync(dirs.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (error) {
+    console.warn(`left ${dirs.root} behind: ${String(error)}`);
+  }
 }
 
 /** Polls `probe` until `ok` holds or the time is up; returns the last value. */
