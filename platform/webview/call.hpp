@@ -13,7 +13,7 @@
 
 namespace velmora::shell {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The outcome the page receives: a JSON value, or a rejection carrying a plain text.
 struct Outcome {

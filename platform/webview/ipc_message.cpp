@@ -28,7 +28,7 @@ Result<IpcRequest> parse_ipc_message(std::string_view text) {
     return fail("invalid IPC message: " + std::to_string(text.size()) + " bytes exceed the limit of " +
                 std::to_string(kMaxMessageBytes));
   if (nesting_depth(text) > kMaxMessageDepth) return fail("invalid IPC message: nested too deeply");
-  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::ordered_json message = nlohmann::ordered_json::parse(text, nullptr, false);
   if (message.is_discarded()) return fail("invalid IPC message: not JSON");
   if (!message.is_object()) return fail("invalid IPC message: expected an object with `cmd` and `args`");
   auto cmd = message.find("cmd");

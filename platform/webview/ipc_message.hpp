@@ -22,7 +22,7 @@ inline constexpr std::size_t kMaxMessageDepth = 256;
 
 struct IpcRequest {
   std::string command;
-  nlohmann::json args = nlohmann::json::object();
+  nlohmann::ordered_json args = nlohmann::ordered_json::object();
   bool bytes_payload = false;
 };
 

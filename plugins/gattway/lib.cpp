@@ -11,7 +11,7 @@
 namespace velmora::gattway {
 
 using asio::awaitable;
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // --- the slot ------------------------------------------------------------------
 

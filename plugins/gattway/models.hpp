@@ -16,7 +16,7 @@
 
 namespace velmora::gattway {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 using ble::Bytes;
 using ble::Uuid;
 

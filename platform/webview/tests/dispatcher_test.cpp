@@ -42,7 +42,7 @@ struct Fixture {
   }
   Answer call(const std::string& cmd, Caller caller = {"main", true}) {
     Answer answer;
-    dispatcher.dispatch(app, IpcRequest{cmd, nlohmann::json::object(), false}, caller, answer.reply(), {});
+    dispatcher.dispatch(app, IpcRequest{cmd, nlohmann::ordered_json::object(), false}, caller, answer.reply(), {});
     return answer;
   }
   FakeApp app;
@@ -110,7 +110,7 @@ TEST(Dispatcher, ACommandMayAnswerLaterFromAnotherThread) {
     return true;
   });
   Answer answer;
-  d.dispatch(app, IpcRequest{"init_bluetooth", nlohmann::json::object(), false}, {"main", true}, answer.reply(), {});
+  d.dispatch(app, IpcRequest{"init_bluetooth", nlohmann::ordered_json::object(), false}, {"main", true}, answer.reply(), {});
   worker.join();
   EXPECT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), "later");

@@ -8,7 +8,7 @@ TEST(IpcMessage, ReadsCommandAndArguments) {
   auto r = parse_ipc_message(R"({"cmd":"plugin:app|version","args":{"a":1}})");
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->command, "plugin:app|version");
-  EXPECT_EQ(r->args, (nlohmann::json{{"a", 1}}));
+  EXPECT_EQ(r->args, (nlohmann::ordered_json{{"a", 1}}));
   EXPECT_FALSE(r->bytes_payload);
 
   auto bare = parse_ipc_message(R"({"cmd":"start_ecg_log"})");

@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto nl = input.find('\n');
   if (nl == std::string::npos) return 0;
   const std::string name = input.substr(0, nl);
-  auto args = nlohmann::json::parse(input.substr(nl + 1), nullptr, false);
+  auto args = nlohmann::ordered_json::parse(input.substr(nl + 1), nullptr, false);
   if (args.is_discarded()) return 0;
   for (bool bytes : {false, true}) {
     velmora::shell::Call call{"plugin:gattway|" + name, "gattway", name, args, bytes, "main",
                               velmora::shell::Reply([](velmora::shell::Outcome) {}),
                               [](std::uint32_t id) {
-                                return velmora::shell::Channel(id, [](nlohmann::json) { return true; });
+                                return velmora::shell::Channel(id, [](nlohmann::ordered_json) { return true; });
                               }};
     auto decoded = velmora::gattway::cmd::decode(call);
     if (!decoded || *decoded) continue;

@@ -5,7 +5,7 @@
 
 using namespace velmora;
 using namespace velmora::gattway;
-using testing_json = nlohmann::json;
+using testing_json = nlohmann::ordered_json;
 
 namespace {
 
@@ -179,6 +179,10 @@ TEST(Records, DeviceJsonAndOrdering) {
   EXPECT_EQ(j[0]["services"][0], "0000180f-0000-1000-8000-00805f9b34fb");
   EXPECT_EQ(j[0]["rssi"], -40);
   EXPECT_TRUE(j[0]["txPowerLevel"].is_null());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : j[0].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"address", "name", "isConnected", "isBonded", "manufacturerData",
+                                            "serviceData", "services", "rssi", "txPowerLevel"}));
   // A device without a name is listed under its address; no signal strength is null.
   EXPECT_EQ(j[1]["name"], "AA:00:00:00:00:02");
   EXPECT_TRUE(j[1]["rssi"].is_null());
@@ -200,10 +204,12 @@ TEST(Records, ServicesCharacteristicsAndAdapterState) {
   s.characteristics = {all, none};
   ble::Service empty{Uuid::from_u16(0x1800), true, {}};
   auto j = to_json(std::vector<Service>{Service::from(s), Service::from(empty)});
+  // Keys in the records' own order: uuid first.
   EXPECT_EQ(j.dump(),
-            R"([{"characteristics":[{"descriptors":[],"properties":255,"uuid":"00002a19-0000-1000-8000-00805f9b34fb"},)"
-            R"({"descriptors":["00002902-0000-1000-8000-00805f9b34fb"],"properties":0,"uuid":"00002a1a-0000-1000-8000-00805f9b34fb"}],)"
-            R"("uuid":"0000ec00-0000-1000-8000-00805f9b34fb"},{"characteristics":[],"uuid":"00001800-0000-1000-8000-00805f9b34fb"}])");
+            R"([{"uuid":"0000ec00-0000-1000-8000-00805f9b34fb","characteristics":[)"
+            R"({"uuid":"00002a19-0000-1000-8000-00805f9b34fb","descriptors":[],"properties":255},)"
+            R"({"uuid":"00002a1a-0000-1000-8000-00805f9b34fb","descriptors":["00002902-0000-1000-8000-00805f9b34fb"],"properties":0}]},)"
+            R"({"uuid":"00001800-0000-1000-8000-00805f9b34fb","characteristics":[]}])");
   EXPECT_EQ(to_json(std::vector<Service>{}).dump(), "[]");
   EXPECT_EQ(to_json(AdapterState::On), "On");
   EXPECT_EQ(to_json(AdapterState::Off), "Off");
