@@ -195,6 +195,7 @@ class Shell final : public Application, public AppHandle {
   json plugin_config(const std::string& plugin) const override {
     if (!context_.plugins.is_object()) return nullptr;
     auto it = context_.plugins.find(plugin);
+    // The context keeps plain JSON; plug-ins read their section as the bridge's JSON type.
     return it == context_.plugins.end() ? json(nullptr) : json::parse(it->dump());
   }
   asio::any_io_executor workers() override { return workers_.get_executor(); }

@@ -13,6 +13,7 @@
 
 namespace velmora::shell {
 
+// Objects keep their keys in insertion order, so records reach the page as they are written.
 using json = nlohmann::ordered_json;
 
 // The outcome the page receives: a JSON value, or a rejection carrying a plain text.
