@@ -14,7 +14,8 @@ std::filesystem::path debug_log_dir();
 
 // Appends `message` and a line feed to `dir`/contact_debug.log. The folder is created
 // (owner only) when missing, the file with mode 0600; neither is ever opened through a
-// symbolic link. Every failure is ignored.
+// symbolic link, and only a regular file is written (never waiting on a FIFO). Every
+// failure is ignored.
 void append_debug_line(const std::filesystem::path& dir, std::string_view message);
 
 }  // namespace velmora

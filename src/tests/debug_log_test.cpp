@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "src/debug_log.hpp"
@@ -74,6 +77,33 @@ TEST_F(DebugLog, NeverWritesThroughASymbolicLink) {
   std::filesystem::create_directory_symlink(real, root / "linked");
   append_debug_line(root / "linked", "attack");
   EXPECT_FALSE(std::filesystem::exists(real / kDebugLogName));
+}
+
+TEST_F(DebugLog, AFifoAtThePathIsNeitherWaitedOnNorWritten) {
+  auto dir = root / "velmora";
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / kDebugLogName;
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (bool with_reader : {false, true}) {
+    SCOPED_TRACE(with_reader ? "a reader holds the FIFO open" : "no reader");
+    int reader = with_reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (with_reader) ASSERT_GE(reader, 0);
+    auto call = std::async(std::launch::async, [&] { append_debug_line(dir, "line"); });
+    if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Let the blocked writer go so that the test ends, then fail.
+      if (reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      call.wait();
+      ADD_FAILURE() << "append_debug_line waited on the FIFO";
+    }
+    if (reader >= 0) {
+      char buffer[16];
+      EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "the line went into the FIFO";
+      ::close(reader);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+  }
 }
 
 TEST_F(DebugLog, FailuresAreSilent) {
