@@ -1,5 +1,8 @@
 #include "platform/plugins/auth_session/auth_session.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include <asio/post.hpp>
 
 #include "platform/core/log.hpp"
@@ -53,13 +56,22 @@ std::uint64_t AuthSessionBroker::begin(asio::any_io_executor timers, std::string
   return id;
 }
 
+bool AuthSessionBroker::is_return(const std::string& url, const std::string& scheme) const {
+  std::string_view rest(url);
+  rest.remove_prefix(scheme.size() + 1);  // "scheme:", checked by the caller
+  if (!rest.starts_with("//")) return false;
+  rest.remove_prefix(2);
+  const auto target = rest.substr(0, rest.find_first_of("?#"));
+  return std::find(returns_.begin(), returns_.end(), target) != returns_.end();
+}
+
 bool AuthSessionBroker::offer(const std::string& url) {
   auto scheme = url::scheme_of(url);
   if (!scheme) return false;
   std::optional<Session> taken;
   {
     std::lock_guard lock(mutex_);
-    if (!session_ || session_->scheme != *scheme) return false;
+    if (!session_ || session_->scheme != *scheme || !is_return(url, *scheme)) return false;
     taken = take_locked();
   }
   stop_timer(taken->timer);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <asio/steady_timer.hpp>
 
@@ -18,18 +19,24 @@
 namespace velmora::plugins {
 
 // The running session, shared with the deep-link service, which offers it every URL that
-// arrives through a second launch before treating it as a deep link.
+// arrives through a second launch before treating it as a deep link. Only the sign-in
+// returns are claimed: any other link of the scheme stays a deep link, even while a
+// sign-in waits in the browser.
 class AuthSessionBroker : public std::enable_shared_from_this<AuthSessionBroker> {
  public:
   // Attempt life of a sign-in: after it the session is given up.
   static constexpr std::chrono::seconds kLife{600};
 
-  explicit AuthSessionBroker(std::chrono::milliseconds life = kLife) : life_(life) {}
+  // `returns`: the host and path of each sign-in return, e.g. "auth/callback" for
+  // "velmora://auth/callback?code=…"; compared exactly.
+  explicit AuthSessionBroker(std::vector<std::string> returns, std::chrono::milliseconds life = kLife)
+      : returns_(std::move(returns)), life_(life) {}
 
   // Starts a session answered through `reply`; an earlier one is cancelled. The timer runs
   // on `timers`. The broker must be owned by a shared_ptr. Answers the session's id.
   std::uint64_t begin(asio::any_io_executor timers, std::string callback_scheme, shell::Reply reply);
-  // Resolves the running session with `url` when its scheme is the session's; true then.
+  // Resolves the running session with `url` when `url` is a sign-in return: the session's
+  // scheme, "//", one of the returns, then nothing or a query or fragment. True then.
   bool offer(const std::string& url);
   // Ends the running session (if `id` is still current) with `text`.
   void end(std::uint64_t id, const std::string& text);
@@ -42,7 +49,9 @@ class AuthSessionBroker : public std::enable_shared_from_this<AuthSessionBroker>
     std::shared_ptr<asio::steady_timer> timer;
   };
   std::optional<Session> take_locked();
+  bool is_return(const std::string& url, const std::string& scheme) const;
 
+  const std::vector<std::string> returns_;
   std::chrono::milliseconds life_;
   std::mutex mutex_;
   std::optional<Session> session_;

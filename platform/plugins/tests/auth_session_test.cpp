@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/plugins/tests/fake_app.hpp"
 
 using namespace velmora::plugins;
@@ -9,6 +13,9 @@ using namespace velmora::plugins::testing;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The returns the program registers: Google's and Apple's.
+const std::vector<std::string> kReturns = {"auth/callback", "auth/apple"};
 
 struct Fixture {
   FakeApp app;
@@ -18,7 +25,7 @@ struct Fixture {
   AuthSession plugin;
 
   explicit Fixture(std::chrono::milliseconds life = AuthSessionBroker::kLife)
-      : broker(std::make_shared<AuthSessionBroker>(life)),
+      : broker(std::make_shared<AuthSessionBroker>(kReturns, life)),
         plugin(broker, [this](const std::string& uri) {
           opened.push_back(uri);
           return launch_result;
@@ -46,6 +53,48 @@ TEST(AuthSession, OpensTheBrowserAndResolvesWithTheCallback) {
   EXPECT_TRUE(out.ok);
   EXPECT_EQ(out.value, "velmora://auth/callback?code=1&state=1");
   EXPECT_FALSE(f.broker->offer("velmora://auth/callback?code=2"));  // answered once only
+}
+
+TEST(AuthSession, ClaimsOnlyTheSignInReturns) {
+  struct Case {
+    std::string url;
+    bool claimed;
+  };
+  const Case cases[] = {
+      {"velmora://auth/callback?code=1&state=s", true},
+      {"velmora://auth/apple?id_token=t&state=s", true},
+      {"velmora://auth/callback", true},
+      {"velmora://auth/apple#state=s", true},
+      {"VELMORA://auth/callback?code=1", true},  // schemes are case-insensitive
+      {"velmora://billing", false},
+      {"velmora://billing?next=auth/callback", false},
+      {"velmora://auth", false},
+      {"velmora://auth/", false},
+      {"velmora://auth/callback/", false},
+      {"velmora://auth/callbackx?code=1", false},
+      {"velmora://auth/callback/billing", false},
+      {"velmora://auth/apple/callback", false},
+      {"velmora://AUTH/callback", false},
+      {"velmora://x@auth/callback", false},
+      {"velmora:auth/callback", false},
+      {"velmora:///auth/callback", false},
+      {"other://auth/callback", false},
+      {"velmora://auth/call back", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    Fixture f;
+    std::optional<shell::Outcome> out;
+    f.broker->begin(f.app.io.get_executor(), "velmora", shell::Reply([&](shell::Outcome o) { out = std::move(o); }));
+    EXPECT_EQ(f.broker->offer(c.url), c.claimed);
+    if (!c.claimed) {
+      EXPECT_FALSE(out.has_value());  // still waiting: the real return ends it
+      ASSERT_TRUE(f.broker->offer("velmora://auth/callback?code=2"));
+    }
+    ASSERT_TRUE(out.has_value());
+    EXPECT_TRUE(out->ok);
+    EXPECT_EQ(out->value, c.claimed ? c.url : "velmora://auth/callback?code=2");
+  }
 }
 
 TEST(AuthSession, NewStartCancelsTheOld) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/plugins/tests/fake_app.hpp"
 
 using namespace velmora::plugins;
@@ -67,7 +71,7 @@ TEST(DeepLink, SecondLaunchEmitsOurLinksOnly) {
 TEST(DeepLink, LinkThatEndsAnAuthenticationSessionIsNotEmitted) {
   FakeApp app;
   app.config["deep-link"] = section();
-  auto broker = std::make_shared<AuthSessionBroker>();
+  auto broker = std::make_shared<AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
   DeepLinkService service(broker);
   ASSERT_TRUE(service.setup(app).ok());
   shell::Outcome session{};
@@ -79,6 +83,26 @@ TEST(DeepLink, LinkThatEndsAnAuthenticationSessionIsNotEmitted) {
   // With the session over, the next link of the scheme is a deep link again.
   app.second_launch({"velmora://billing"});
   ASSERT_EQ(app.emitted.size(), 1u);
+}
+
+TEST(DeepLink, OtherLinksPassAWaitingSignIn) {
+  FakeApp app;
+  app.config["deep-link"] = section();
+  auto broker = std::make_shared<AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
+  DeepLinkService service(broker);
+  ASSERT_TRUE(service.setup(app).ok());
+  std::optional<shell::Outcome> session;
+  broker->begin(app.io.get_executor(), "velmora", shell::Reply([&](shell::Outcome o) { session = std::move(o); }));
+  app.second_launch({"/usr/bin/velmora", "velmora://billing"});
+  ASSERT_EQ(app.emitted.size(), 1u);
+  EXPECT_EQ(app.emitted[0].second, json({"velmora://billing"}));
+  EXPECT_FALSE(session.has_value());
+  // One launch with both: the return ends the sign-in, the other is a deep link.
+  app.second_launch({"velmora://reports", "velmora://auth/apple?id_token=t&state=s"});
+  ASSERT_TRUE(session.has_value());
+  EXPECT_EQ(session->value, "velmora://auth/apple?id_token=t&state=s");
+  ASSERT_EQ(app.emitted.size(), 2u);
+  EXPECT_EQ(app.emitted[1].second, json({"velmora://reports"}));
 }
 
 TEST(DeepLink, UnknownCommandIsNotHandled) {
