@@ -197,6 +197,45 @@ describe.skipIf(!programPath())('authentication session', () => {
     }
   });
 
+  it('while a sign-in waits, another link of the scheme reaches the page and the real return still ends it', async () => {
+    const session = await ProgramSession.start(program, [], desktop.env);
+    try {
+      await session.listen('deep-link://new-url');
+      // The page "in the browser" never sends the user back on its own.
+      const authUrl = `${base}/waiting?state=s456`;
+      await session.script(
+        `const [authUrl, done] = arguments;
+         window.__e2eSignIn = { waiting: true };
+         window.__velmoraNative
+           .postMessage({ cmd: 'plugin:auth-session|start', args: { authUrl, callbackUrlScheme: 'velmora' } })
+           .then((a) => (window.__e2eSignIn = a), (e) => (window.__e2eSignIn = { err: String(e) }));
+         done(null);`,
+        [authUrl],
+      );
+      await eventually(() => (desktop.opened().includes(authUrl) ? true : undefined));
+      const signIn = () => session.script<unknown>('arguments[0](window.__e2eSignIn);');
+
+      expect(spawnSync(program, ['velmora://billing'], { env: desktop.env, timeout: 10_000 }).status).toBe(0);
+      const events = await eventually(async () => {
+        const got = await session.events('deep-link://new-url');
+        return got.length ? got : undefined;
+      });
+      expect(events).toEqual([['velmora://billing']]);
+      expect(await signIn()).toEqual({ waiting: true });
+
+      const callback = 'velmora://auth/callback?code=real-code&state=s456';
+      expect(spawnSync(program, [callback], { env: desktop.env, timeout: 10_000 }).status).toBe(0);
+      const answer = await eventually(async () => {
+        const got = await signIn();
+        return (got as { waiting?: boolean }).waiting ? undefined : got;
+      });
+      expect(answer).toEqual({ ok: callback });
+      expect(await session.events('deep-link://new-url')).toEqual([['velmora://billing']]);
+    } finally {
+      await session.close();
+    }
+  });
+
   it('a new start cancels the one before', async () => {
     const session = await ProgramSession.start(program, [], desktop.env);
     try {
