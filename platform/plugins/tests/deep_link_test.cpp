@@ -15,6 +15,21 @@ namespace {
 
 json section() { return {{"desktop", {{"schemes", {"velmora"}}}}, {"mobile", json::array()}}; }
 
+// The service with a sign-in waiting, as the program registers them.
+struct WaitingSignIn {
+  FakeApp app;
+  std::shared_ptr<AuthSessionBroker> broker =
+      std::make_shared<AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
+  DeepLinkService service{broker};
+  std::optional<shell::Outcome> session;  // empty while the sign-in waits
+
+  WaitingSignIn() {
+    app.config["deep-link"] = section();
+    EXPECT_TRUE(service.setup(app).ok());
+    broker->begin(app.io.get_executor(), "velmora", shell::Reply([this](shell::Outcome o) { session = std::move(o); }));
+  }
+};
+
 }  // namespace
 
 TEST(DeepLink, ConfiguredSchemesComeFromTheDesktopEntry) {
@@ -69,40 +84,29 @@ TEST(DeepLink, SecondLaunchEmitsOurLinksOnly) {
 }
 
 TEST(DeepLink, LinkThatEndsAnAuthenticationSessionIsNotEmitted) {
-  FakeApp app;
-  app.config["deep-link"] = section();
-  auto broker = std::make_shared<AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
-  DeepLinkService service(broker);
-  ASSERT_TRUE(service.setup(app).ok());
-  shell::Outcome session{};
-  broker->begin(app.io.get_executor(), "velmora", shell::Reply([&](shell::Outcome o) { session = std::move(o); }));
-  app.second_launch({"velmora://auth/callback?code=c&state=s"});
-  EXPECT_TRUE(session.ok);
-  EXPECT_EQ(session.value, "velmora://auth/callback?code=c&state=s");
-  EXPECT_TRUE(app.emitted.empty());
+  WaitingSignIn f;
+  f.app.second_launch({"velmora://auth/callback?code=c&state=s"});
+  ASSERT_TRUE(f.session.has_value());
+  EXPECT_TRUE(f.session->ok);
+  EXPECT_EQ(f.session->value, "velmora://auth/callback?code=c&state=s");
+  EXPECT_TRUE(f.app.emitted.empty());
   // With the session over, the next link of the scheme is a deep link again.
-  app.second_launch({"velmora://billing"});
-  ASSERT_EQ(app.emitted.size(), 1u);
+  f.app.second_launch({"velmora://billing"});
+  ASSERT_EQ(f.app.emitted.size(), 1u);
 }
 
 TEST(DeepLink, OtherLinksPassAWaitingSignIn) {
-  FakeApp app;
-  app.config["deep-link"] = section();
-  auto broker = std::make_shared<AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
-  DeepLinkService service(broker);
-  ASSERT_TRUE(service.setup(app).ok());
-  std::optional<shell::Outcome> session;
-  broker->begin(app.io.get_executor(), "velmora", shell::Reply([&](shell::Outcome o) { session = std::move(o); }));
-  app.second_launch({"/usr/bin/velmora", "velmora://billing"});
-  ASSERT_EQ(app.emitted.size(), 1u);
-  EXPECT_EQ(app.emitted[0].second, json({"velmora://billing"}));
-  EXPECT_FALSE(session.has_value());
+  WaitingSignIn f;
+  f.app.second_launch({"/usr/bin/velmora", "velmora://billing"});
+  ASSERT_EQ(f.app.emitted.size(), 1u);
+  EXPECT_EQ(f.app.emitted[0].second, json({"velmora://billing"}));
+  EXPECT_FALSE(f.session.has_value());
   // One launch with both: the return ends the sign-in, the other is a deep link.
-  app.second_launch({"velmora://reports", "velmora://auth/apple?id_token=t&state=s"});
-  ASSERT_TRUE(session.has_value());
-  EXPECT_EQ(session->value, "velmora://auth/apple?id_token=t&state=s");
-  ASSERT_EQ(app.emitted.size(), 2u);
-  EXPECT_EQ(app.emitted[1].second, json({"velmora://reports"}));
+  f.app.second_launch({"velmora://reports", "velmora://auth/apple?id_token=t&state=s"});
+  ASSERT_TRUE(f.session.has_value());
+  EXPECT_EQ(f.session->value, "velmora://auth/apple?id_token=t&state=s");
+  ASSERT_EQ(f.app.emitted.size(), 2u);
+  EXPECT_EQ(f.app.emitted[1].second, json({"velmora://reports"}));
 }
 
 TEST(DeepLink, UnknownCommandIsNotHandled) {
