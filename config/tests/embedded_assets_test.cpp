@@ -37,3 +37,14 @@ TEST(EmbeddedAssets, EveryFileOfTheInterfaceRoundTrips) {
   EXPECT_EQ(serve_asset(table, "app://localhost/").key, "/index.html");
   EXPECT_EQ(serve_asset(table, "app://localhost/no/such/page").mime_type, "text/html");
 }
+
+TEST(EmbeddedAssets, CarriesTheProbeFile) {
+  // Outside health checks fetch it; nothing in the program reads it.
+  const AssetTable table = generated::asset_table();
+  const auto probe = table.get("/healthz");
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(std::string(probe->begin(), probe->end()), "ok\n");
+  const auto served = serve_asset(table, "app://localhost/healthz");
+  EXPECT_EQ(served.key, "/healthz");
+  EXPECT_EQ(served.mime_type, "text/plain");
+}

@@ -18,6 +18,13 @@ afterAll(async () => {
   await display?.stop();
 });
 
+/** A file of the interface's build, which the program embeds; its absence fails the test. */
+function builtFile(path: string): string {
+  const file = join(uiOut, path);
+  if (!existsSync(file)) throw new Error(`${file} is missing: build the interface (npm run build:ui) and then the program`);
+  return readFileSync(file, 'utf8');
+}
+
 async function fetchInPage(app: Velmora, path: string): Promise<{ status: number; type: string; body: string }> {
   return app.session.executeAsync(
     `const done = arguments[arguments.length - 1];
@@ -72,9 +79,8 @@ describe('a started program', () => {
     expect(script.startsWith('app://localhost/')).toBe(true);
     const served = await fetchInPage(app, script);
     expect(served.type).toMatch(/^text\/javascript/);
-    const onDisk = join(uiOut, new URL(script).pathname);
-    if (existsSync(onDisk)) expect(served.body).toBe(readFileSync(onDisk, 'utf8'));
-    if (existsSync(join(uiOut, 'index.html'))) expect(index.body).toBe(readFileSync(join(uiOut, 'index.html'), 'utf8'));
+    expect(served.body).toBe(builtFile(new URL(script).pathname));
+    expect(index.body).toBe(builtFile('index.html'));
   });
 
   test('falls back to index.html as text/html for any unknown path', async () => {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 
 #include "src/debug_log.hpp"
@@ -107,9 +108,23 @@ TEST_F(DebugLog, AFifoAtThePathIsNeitherWaitedOnNorWritten) {
 }
 
 TEST_F(DebugLog, FailuresAreSilent) {
+  // Unwritable even for root: a file in the folder's place, a folder in the log's place,
+  // and no folder at all (nothing lands in the working folder). Each call returns and
+  // leaves everything as it was.
   auto blocker = root / "file";
   { std::ofstream(blocker) << "not a folder"; }
-  append_debug_line(blocker / "velmora", "x");  // cannot create: ignored
+  append_debug_line(blocker / "velmora", "x");
+  auto dir = root / "velmora";
+  std::filesystem::create_directories(dir / kDebugLogName);
+  append_debug_line(dir, "x");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root);
   append_debug_line({}, "x");
-  SUCCEED();
+  std::filesystem::current_path(cwd);
+
+  EXPECT_EQ(read(blocker), "not a folder");
+  std::set<std::string> found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    found.insert(e.path().lexically_relative(root).string() + (e.is_directory() ? "/" : ""));
+  EXPECT_EQ(found, (std::set<std::string>{"file", "velmora/", std::string("velmora/") + kDebugLogName + "/"}));
 }

@@ -175,17 +175,31 @@ function scan(png: Png, hue: Hue, box: Box): { count: number; left: number; righ
   return { count, left, right };
 }
 
-async function textWidth(page: Page, font: string, text: string, letterSpacing = '0px'): Promise<number> {
+interface TextBox {
+  /** Ink left of the alignment point (as measureText reports it: positive leftwards). */
+  left: number;
+  /** Ink right of the alignment point. */
+  right: number;
+}
+
+/**
+ * The ink box of a text as the canvas measures it. Pixel extents are judged against this,
+ * not the advance width: side bearings differ between faces that stand in for one family.
+ */
+async function textBox(page: Page, font: string, text: string, letterSpacing = '0px'): Promise<TextBox> {
   return page.evaluate(
     ([f, t, spacing]) => {
       const ctx = document.createElement('canvas').getContext('2d')!;
       ctx.font = f;
       ctx.letterSpacing = spacing;
-      return ctx.measureText(t).width;
+      const metrics = ctx.measureText(t);
+      return { left: metrics.actualBoundingBoxLeft, right: metrics.actualBoundingBoxRight };
     },
     [font, text, letterSpacing] as const,
   );
 }
+
+const inkWidth = (box: TextBox) => box.left + box.right;
 
 // Panel layout (400 × 700): the body spans x 100..300, y 156.5..536.5; the label row
 // y 556.5..577.5; the score text is centred at y 346.5. Image pixels are twice that.
@@ -204,18 +218,20 @@ describe('score image', () => {
     expect(scan(png, yellowish, FILL_SURFACE).count).toBeGreaterThan(10_000);
     expect(scan(png, yellowish, BODY_TOP).count).toBe(0);
 
-    // The label row is the dot, 8 px, then "Caution" in yellow, centred.
+    // The label row is the dot, 8 px, then "Caution" in yellow, centred: it spans from the
+    // dot's left edge to the right of the text's ink.
     const label = scan(png, yellowish, LABEL_ROW);
-    const labelWidth = 2 * (10 + 8 + (await textWidth(page, 'bold 18px Arial', 'Caution', '0.5px')));
-    expect(label.right - label.left).toBeGreaterThan(labelWidth - 10);
+    const labelWidth = 2 * (10 + 8 + (await textBox(page, 'bold 18px Arial', 'Caution', '0.5px')).right);
+    expect(label.right - label.left).toBeGreaterThan(labelWidth - 6);
     expect(label.right - label.left).toBeLessThan(labelWidth + 4);
     expect(Math.abs((label.left + label.right) / 2 - 400)).toBeLessThan(6);
 
-    // The white score text has the width of "80%", not of "79%" or "79.6%".
+    // The white score text has the ink width of "80%", not of "79.6%" (anti-aliased edges
+    // fall short of the white threshold by a pixel or two each side).
     const percent = scan(png, whitish, PERCENT);
-    const eighty = 2 * (await textWidth(page, 'bold 40px Arial', '80%'));
-    expect(percent.right - percent.left).toBeGreaterThan(eighty - 10);
-    expect(percent.right - percent.left).toBeLessThan(eighty + 4);
+    const eighty = 2 * inkWidth(await textBox(page, 'bold 40px Arial', '80%'));
+    expect(percent.right - percent.left).toBeGreaterThan(eighty - 6);
+    expect(percent.right - percent.left).toBeLessThan(eighty + 2);
     await page.close();
   });
 
@@ -229,9 +245,10 @@ describe('score image', () => {
     const full = await renderImage(page, 120);
     expect(scan(full, greenish, BODY_TOP).count).toBeGreaterThan(10_000);
     expect(scan(full, greenish, BODY_BOTTOM).count).toBeGreaterThan(5_000);
-    const hundredTwenty = 2 * (await textWidth(page, 'bold 40px Arial', '120%'));
+    const hundredTwenty = 2 * inkWidth(await textBox(page, 'bold 40px Arial', '120%'));
     const percent = scan(full, whitish, PERCENT);
-    expect(percent.right - percent.left).toBeGreaterThan(hundredTwenty - 10);
+    expect(percent.right - percent.left).toBeGreaterThan(hundredTwenty - 6);
+    expect(percent.right - percent.left).toBeLessThan(hundredTwenty + 2);
     await page.close();
   });
 

@@ -272,6 +272,87 @@ describe('RozevAzuriro', () => {
     expect(Math.max(...d.samples.slice(0, from - 40).map(Math.abs))).toBeGreaterThan(20);
   });
 
+  describe('an option given as undefined keeps its default', () => {
+    /** Starts a scan and replays until the engine stops or `seconds` pass. */
+    const scanFor = (r: ReturnType<typeof rig>, seconds: number) => {
+      r.engine.start();
+      r.engine.markConnected();
+      r.replay.run(seconds);
+    };
+    const noContact = 'No contact after 5 calibration restarts';
+
+    // Keyed by every option, so a new option cannot be left out of the table.
+    const defaults: { [K in keyof Required<EngineOptions>]: (unset: EngineOptions) => void } = {
+      fs: (unset) => {
+        const r = rig(steadyEcg(75), unset);
+        expect(r.engine.getSampleRate()).toBe(250);
+        scanFor(r, 2);
+        expect(r.last().ecgDisplaySampleRateHz).toBe(250);
+      },
+      targetBeats: (unset) => {
+        const r = rig(steadyEcg(120), unset);
+        scanFor(r, 400);
+        expect(r.engine.getPhase()).toBe('done');
+        expect(r.last().validBeats).toBe(300);
+        expect(r.results[0].duration).toBeLessThan(200);
+      },
+      maxDurationSec: (unset) => {
+        const r = rig(steadyEcg(120), { targetBeats: 100_000, ...unset });
+        scanFor(r, 400);
+        expect(r.engine.getPhase()).toBe('done');
+        expect(r.results[0].duration).toBe(360);
+      },
+      calMaxRestarts: (unset) => {
+        const r = rig(flat, unset);
+        scanFor(r, 120);
+        expect(r.aborts).toEqual([noContact]);
+      },
+      onLiveUpdate: (unset) => {
+        const r = rig(steadyEcg(120), unset);
+        scanFor(r, 400);
+        expect(r.updates).toEqual([]);
+        expect(r.results).toHaveLength(1);
+      },
+      onResult: (unset) => {
+        const r = rig(steadyEcg(120), unset);
+        scanFor(r, 400);
+        expect(r.results).toEqual([]);
+        expect(r.engine.getResult()).toMatchObject({ pulseAvg: 120 });
+      },
+      onAbort: (unset) => {
+        const r = rig(flat, unset);
+        scanFor(r, 120);
+        expect(r.aborts).toEqual([]);
+        expect(r.last().abortReason).toBe(noContact);
+      },
+      clock: (unset) => {
+        // The wall clock, moved by the replay through the faked system time.
+        vi.useFakeTimers({ toFake: ['Date'] });
+        try {
+          const r = rig(steadyEcg(120), unset);
+          vi.setSystemTime(r.clock.ms);
+          const advance = r.clock.advance.bind(r.clock);
+          r.clock.advance = (ms) => {
+            advance(ms);
+            vi.setSystemTime(r.clock.ms);
+          };
+          r.engine.start();
+          r.engine.markConnected();
+          expect(runUntilScanning(r)).toBe(6);
+          r.replay.run(400);
+          const twin = rig(steadyEcg(120));
+          scanFor(twin, 400);
+          expect(r.results[0].duration).toBe(twin.results[0].duration);
+          expect(r.results[0]).toMatchObject({ pulseAvg: 120, rrnn: 500 });
+        } finally {
+          vi.useRealTimers();
+        }
+      },
+    };
+
+    it.each(Object.entries(defaults))('%s', (name, check) => check({ [name]: undefined }));
+  });
+
   describe('section timer', () => {
     beforeEach(() => vi.spyOn(console, 'info').mockImplementation(() => {}));
     afterEach(() => setSectionTimer(directSectionTimer));

@@ -26,6 +26,9 @@ const CALIBRATION_NO_CONTACT_SEC = 3;
 const RATE_CHECK_MS = 3000;
 const RATE_CHECK_SAMPLES = 200;
 const DEFAULT_FS = 250;
+const DEFAULT_TARGET_BEATS = 300;
+const DEFAULT_MAX_DURATION_SEC = 360;
+const DEFAULT_CAL_MAX_RESTARTS = 5;
 
 export const STOPPED_BY_USER = 'Stopped by user';
 
@@ -70,7 +73,13 @@ export class RozevAzuriro {
   private abortReason = '';
 
   constructor(options: EngineOptions = {}, log: PacketLog = consoleLog) {
-    this.options = { targetBeats: 300, maxDurationSec: 360, calMaxRestarts: 5, ...options };
+    // Per option, not by spreading: a key present as `undefined` must still get its default.
+    this.options = {
+      ...options,
+      targetBeats: options.targetBeats ?? DEFAULT_TARGET_BEATS,
+      maxDurationSec: options.maxDurationSec ?? DEFAULT_MAX_DURATION_SEC,
+      calMaxRestarts: options.calMaxRestarts ?? DEFAULT_CAL_MAX_RESTARTS,
+    };
     this.now = options.clock ?? wallClock;
     this.counters = new PacketCounters(log);
     this.fs = options.fs ?? DEFAULT_FS;

@@ -18,18 +18,18 @@ interface Seen {
 const seen: Seen[] = [];
 let answer: () => Response | Promise<Response> = () => HttpResponse.json({ ok: true });
 
-const server = setupServer(
-  http.all('http://api.test/*', async ({ request }) => {
-    const body = request.method === 'GET' || request.method === 'HEAD' ? null : await request.text();
-    seen.push({
-      method: request.method,
-      url: request.url,
-      headers: Object.fromEntries(request.headers.entries()),
-      body: body === '' ? null : body,
-    });
-    return answer();
-  }),
-);
+async function record({ request }: { request: Request }): Promise<Response> {
+  const body = request.method === 'GET' || request.method === 'HEAD' ? null : await request.text();
+  seen.push({
+    method: request.method,
+    url: request.url,
+    headers: Object.fromEntries(request.headers.entries()),
+    body: body === '' ? null : body,
+  });
+  return answer();
+}
+
+const server = setupServer(http.all('http://api.test/*', record));
 
 beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
 afterEach(() => {
@@ -76,9 +76,18 @@ describe('bases', () => {
     expect(apiBases(base)).toEqual({ v1: base, v2 });
   });
 
-  it('the page clients use the build settings', () => {
-    expect(typeof apiV1.get).toBe('function');
-    expect(typeof apiV2.post).toBe('function');
+  it('the page clients use the build settings', async () => {
+    // The page's own clients: the configured API base and the page's identity service,
+    // where nobody is signed in here.
+    const base = import.meta.env.VITE_API_BASE;
+    server.use(http.all(`${new URL(base).origin}/*`, record));
+    await apiV1.get('/patient/list', { orgId: 3 });
+    await apiV2.post('/reports', { organizationId: 7 });
+    expect(seen.map((s) => [s.method, s.url, s.body])).toEqual([
+      ['GET', `${base}/patient/list?orgId=3`, null],
+      ['POST', `${base.replace(/\/api\/?$/, '')}/v2/reports`, '{"organizationId":7}'],
+    ]);
+    expect(seen.map((s) => s.headers.authorization)).toEqual([undefined, undefined]);
   });
 });
 
@@ -214,6 +223,27 @@ describe('failure table', () => {
     expect(error.body).toEqual(body);
     expect('code' in error).toBe(code !== undefined);
     expect('body' in error).toBe(body !== undefined);
+  });
+
+  it.each([
+    [{ message: [] }, fallback],
+    [{ message: {} }, fallback],
+    [{ message: ['Bad input'] }, fallback],
+    [{ message: '', error: 42 }, fallback],
+    [{ message: 0, error: '' }, fallback],
+    [{ message: true, error: { text: 'x' } }, fallback],
+    [{ message: null, error: null }, fallback],
+    [{ message: [], error: 'Not here' }, 'Not here'],
+    [{ message: {}, error: 'Not here' }, 'Not here'],
+    [{ message: 42, error: 'Not here' }, 'Not here'],
+    [{ error: 'Not here' }, 'Not here'],
+    [{ message: 'Bad input', error: 42 }, 'Bad input'],
+  ])('%j gives %s: only a non-empty string counts', async (body, message) => {
+    answer = () => HttpResponse.json(body, { status: 400 });
+    const { api } = client();
+    const error = await apiFailure(api.get('/x'));
+    expect(error.message).toBe(message);
+    expect(error.body).toEqual(body);
   });
 
   it('a network failure has the fixed text, no status and the cause', async () => {

@@ -59,12 +59,14 @@ function isJsonObject(value: unknown): value is JsonObject {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
+/** A member that is a non-empty string; a list, object, number or empty text is none. */
+function shownText(body: unknown, key: string): string | undefined {
+  const text = textMember(body, key);
+  return text === '' ? undefined : text;
+}
+
 function failureMessage(body: unknown): string {
-  const message = isJsonObject(body) ? body.message : undefined;
-  if (message !== undefined && message !== null && message !== '') return String(message);
-  const error = isJsonObject(body) ? body.error : undefined;
-  if (error !== undefined && error !== null && error !== '') return String(error);
-  return GENERIC_FAILURE_TEXT;
+  return shownText(body, 'message') ?? shownText(body, 'error') ?? GENERIC_FAILURE_TEXT;
 }
 
 function forcesSignOut(status: number, body: unknown): boolean {

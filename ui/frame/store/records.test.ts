@@ -31,7 +31,15 @@ describe('buildOrganization', () => {
   });
 });
 
-const zones = ['UTC', 'Asia/Tokyo', 'America/Los_Angeles', 'Pacific/Kiritimati', 'Pacific/Pago_Pago'];
+// Each zone with its offset on 1 January 2020, as getTimezoneOffset gives it (minutes west of UTC).
+const zoneOffsets: Record<string, number> = {
+  UTC: 0,
+  'Asia/Tokyo': -540,
+  'America/Los_Angeles': 480,
+  'Pacific/Kiritimati': -840,
+  'Pacific/Pago_Pago': 660,
+};
+const zones = Object.keys(zoneOffsets);
 
 describe.each(zones)('dates of birth in %s', (zone) => {
   const previous = process.env.TZ;
@@ -44,8 +52,7 @@ describe.each(zones)('dates of birth in %s', (zone) => {
   });
 
   it('applies the zone', () => {
-    const offsets: Record<string, number> = { 'Asia/Tokyo': -540, 'America/Los_Angeles': 480, 'Pacific/Kiritimati': -840 };
-    if (zone in offsets) expect(new Date(2020, 0, 1).getTimezoneOffset()).toBe(offsets[zone]);
+    expect(new Date(2020, 0, 1).getTimezoneOffset()).toBe(zoneOffsets[zone]);
   });
 
   it('midnight UTC of 1 May 1990 shows 1 May 1990; age counts from it', () => {
