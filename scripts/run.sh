@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on its embedded defaults, with the local stand-ins it talks to:
 # the identity emulator and the cloud API stand-in (ports as in ui/.env). They run in
-# the background and stop when the program exits. VELMORA_STANDINS=0 skips them.
+# the background and stop when the program exits; their logs go to $BUILD/logs/standins.
+# One already answering on its port is used; another program there stops this script.
+# VELMORA_STANDINS=0 skips them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,6 +50,7 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
   mkdir -p "$logs"
   pids=()
   reused=()
+  started=()
   stop_standins() { kill -TERM "${pids[@]}" 2>/dev/null || true; }
 
   # A service already on a stand-in's port (e.g. from another run) is used only if its
@@ -60,6 +63,7 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
     node standins/identity/start.mjs --port "$IDENTITY_PORT" >"$logs/identity.log" 2>&1 &
     pids+=($!)
     started_identity=$!
+    started+=("identity emulator :$IDENTITY_PORT")
   else
     reused+=("identity emulator :$IDENTITY_PORT")
   fi
@@ -67,6 +71,7 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
     node standins/cloud/main.mjs --port "$CLOUD_PORT" >"$logs/cloud.log" 2>&1 &
     pids+=($!)
     started_cloud=$!
+    started+=("cloud :$CLOUD_PORT")
   else
     reused+=("cloud stand-in :$CLOUD_PORT")
   fi
@@ -86,10 +91,12 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
       while kill -0 "$program_pid" 2>/dev/null; do sleep 0.5; done
       kill -TERM "${pids[@]}" 2>/dev/null || true
     ) </dev/null >/dev/null 2>&1 &
-    echo "run.sh: stand-ins up (identity emulator :$IDENTITY_PORT, cloud :$CLOUD_PORT; logs in $logs)" >&2
+    printf -v list '%s, ' "${started[@]}"
+    echo "run.sh: stand-ins up (${list%, }; logs in $logs)" >&2
   fi
   if ((${#reused[@]})); then
-    echo "run.sh: using the stand-ins already running: ${reused[*]}" >&2
+    printf -v list '%s, ' "${reused[@]}"
+    echo "run.sh: using the stand-ins already running (${list%, })" >&2
   fi
 fi
 
