@@ -146,7 +146,7 @@ test('ignores every VELMORA_TEST_* variable', async () => {
         followed.push(`${name}: ${String(error)}`);
       }
     }
-    expect(followed).toEqual([]);
+    if (followed.length) throw new Error(`the release program followed:\n${followed.join('\n')}`);
     // The folders it used instead: the user's.
     expect(existsSync(join(dirs.root, 'home', 'data', identifier))).toBe(true);
   } catch (error) {
