@@ -1,15 +1,22 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The scripts the targets call build with as many jobs, and find the same folders.
+export BUILD RELEASE_BUILD JOBS
 
-.PHONY: run test deps ui native test-native test-ui test-e2e test-fuzz bench clean
+TEST_STAGES := native ui live e2e fuzz
 
-run: deps ui native
-	scripts/run.sh
+.PHONY: run test deps ui native release test-native test-ui test-live test-e2e test-fuzz bench clean
 
-test: deps ui native
-	$(MAKE) --no-print-directory test-native test-ui test-e2e test-fuzz
+# A release build: no automation, no test commands, no settings from VELMORA_TEST_*.
+run: deps ui release
+	BUILD=$(RELEASE_BUILD) scripts/run.sh
+
+# Every stage runs whatever the others did; the last line sums them up.
+test: deps ui native release
+	@MAKE="$(MAKE)" scripts/test-stages.sh $(TEST_STAGES)
 
 deps:
 	scripts/install-deps.sh
@@ -21,13 +28,24 @@ native:
 	cmake -S . -B $(BUILD) -DVELMORA_TEST_BUILD=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+release:
+	cmake -S . -B $(RELEASE_BUILD) -DVELMORA_TEST_BUILD=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target velmora release_tests
+
+# The test build's tests, then the release build's own (both run even if one fails).
 test-native:
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@status=0; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -R '^release\.' --no-tests=error || status=1; \
+	exit $$status
 
 test-ui:
 	npx tsc -p ui/tsconfig.json --noEmit
 	npx tsc -p e2e/tsconfig.json --noEmit
 	npx vitest run --config ui/vitest.config.ts
+
+# Against the real identity emulator and the cloud stand-in.
+test-live:
 	npx vitest run --config ui/vitest.live.config.ts
 
 test-e2e:
@@ -41,4 +59,4 @@ bench: deps ui native
 	bench/run.sh
 
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(RELEASE_BUILD) build-fuzz out

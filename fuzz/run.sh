@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A short, bounded fuzzing pass: builds the libFuzzer targets with clang in their own
-# build folder and runs each for FUZZ_SECONDS (default 15) from the seed corpus.
+# build folder (JOBS build jobs) and runs each for FUZZ_SECONDS (default 15) from the seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${FUZZ_BUILD:-build-fuzz}
@@ -11,7 +11,7 @@ TARGETS=(args asset_paths gattway_decode ipc_message)
 cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_UI_OUT="$PWD/out" \
   -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link" >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target "${TARGETS[@]/#/fuzz_}"
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]/#/fuzz_}"
 
 mkdir -p "$BUILD/fuzz-artifacts"
 for t in "${TARGETS[@]}"; do

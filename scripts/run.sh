@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on its embedded defaults, with the local stand-ins it talks to:
 # the identity emulator and the cloud API stand-in (ports as in ui/.env). They run in
-# the background and stop when the program exits. VELMORA_STANDINS=0 skips them.
+# the background and stop when the program exits; their logs go to $BUILD/logs/standins.
+# One already answering on its port is used; another program there stops this script.
+# VELMORA_STANDINS=0 skips them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +11,26 @@ CLOUD_PORT="${VELMORA_CLOUD_PORT:-48180}"
 IDENTITY_PORT="${VELMORA_IDENTITY_PORT:-48199}"
 READY_SECONDS="${VELMORA_STANDIN_WAIT:-60}"
 
-up() { curl -sf -o /dev/null --max-time 1 "$1"; }
+listening() { timeout 2 bash -c "exec 3<>/dev/tcp/127.0.0.1/$1" 2>/dev/null; }
+
+# Whether the JSON answer of GET $1 passes the test $2 (a JavaScript expression on `a`).
+answers() {
+  node -e "fetch(process.argv[1], { signal: AbortSignal.timeout(2000) }).then((r) => r.json())
+    .then((a) => process.exit(($2) ? 0 : 1), () => process.exit(1))" "$1"
+}
+
+# "start" when nothing listens on the port, "reuse" when the stand-in itself does;
+# fails, naming the port, when another program holds it.
+claim() { # name port health-url test
+  if ! listening "$2"; then
+    echo start
+  elif answers "$3" "$4"; then
+    echo reuse
+  else
+    echo "run.sh: port $2, where the $1 belongs, is taken by another program (its answer at $3 is not the $1's); stop that program or run with VELMORA_STANDINS=0" >&2
+    return 1
+  fi
+}
 
 # Each stand-in prints one "listening" line once it is fully set up.
 wait_for() { # name pid log
@@ -25,22 +46,34 @@ wait_for() { # name pid log
 }
 
 if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
-  logs="$(mktemp -d "${TMPDIR:-/tmp}/velmora-standins.XXXXXX")"
+  logs="${BUILD:-build}/logs/standins"
+  mkdir -p "$logs"
   pids=()
+  reused=()
+  started=()
   stop_standins() { kill -TERM "${pids[@]}" 2>/dev/null || true; }
 
-  identity_url="http://127.0.0.1:${IDENTITY_PORT}/"
-  cloud_url="http://127.0.0.1:${CLOUD_PORT}/v2/health"
-  # A stand-in that already answers (e.g. from another run) is used as it is.
-  if ! up "$identity_url"; then
+  # A service already on a stand-in's port (e.g. from another run) is used only if its
+  # health answer says it is that stand-in; anything else there is reported.
+  identity=$(claim "identity emulator" "$IDENTITY_PORT" "http://127.0.0.1:${IDENTITY_PORT}/" \
+    'a?.authEmulator?.ready === true') || exit 1
+  cloud=$(claim "cloud stand-in" "$CLOUD_PORT" "http://127.0.0.1:${CLOUD_PORT}/v2/health" \
+    "a?.service === 'velmora cloud stand-in'") || exit 1
+  if [[ "$identity" == start ]]; then
     node standins/identity/start.mjs --port "$IDENTITY_PORT" >"$logs/identity.log" 2>&1 &
     pids+=($!)
     started_identity=$!
+    started+=("identity emulator :$IDENTITY_PORT")
+  else
+    reused+=("identity emulator :$IDENTITY_PORT")
   fi
-  if ! up "$cloud_url"; then
+  if [[ "$cloud" == start ]]; then
     node standins/cloud/main.mjs --port "$CLOUD_PORT" >"$logs/cloud.log" 2>&1 &
     pids+=($!)
     started_cloud=$!
+    started+=("cloud :$CLOUD_PORT")
+  else
+    reused+=("cloud stand-in :$CLOUD_PORT")
   fi
   if [[ -n "${started_identity:-}" ]]; then
     wait_for "identity emulator" "$started_identity" "$logs/identity.log" || { stop_standins; exit 1; }
@@ -58,7 +91,12 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
       while kill -0 "$program_pid" 2>/dev/null; do sleep 0.5; done
       kill -TERM "${pids[@]}" 2>/dev/null || true
     ) </dev/null >/dev/null 2>&1 &
-    echo "run.sh: stand-ins up (identity emulator :$IDENTITY_PORT, cloud :$CLOUD_PORT; logs in $logs)" >&2
+    printf -v list '%s, ' "${started[@]}"
+    echo "run.sh: stand-ins up (${list%, }; logs in $logs)" >&2
+  fi
+  if ((${#reused[@]})); then
+    printf -v list '%s, ' "${reused[@]}"
+    echo "run.sh: using the stand-ins already running (${list%, })" >&2
   fi
 fi
 

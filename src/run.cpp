@@ -1,3 +1,4 @@
+// Start-up: registers everything, builds the application and runs it.
 #include "src/run.hpp"
 
 #include <cstdio>
@@ -16,16 +17,20 @@
 
 namespace velmora {
 
+shell::CommandHandler program_command_handler([[maybe_unused]] ApplicationProbe probe) {
+  shell::CommandHandler commands = native_command_handler();
+#ifdef VELMORA_TEST_BUILD
+  commands = with_test_commands(std::move(commands), std::move(probe));
+#endif
+  return commands;
+}
+
 void run(int argc, char** argv) {
   log::install_console_sink();
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
-  shell::CommandHandler commands = native_command_handler();
-#ifdef VELMORA_TEST_BUILD
   auto probe = std::make_shared<const shell::Application*>(nullptr);
-  commands = with_test_commands(std::move(commands), probe);
-#endif
-  builder.invoke_handler(std::move(commands));
+  builder.invoke_handler(program_command_handler(probe));
 
   ApplicationContext context = create_context(build_application_context);
 
@@ -34,9 +39,7 @@ void run(int argc, char** argv) {
     std::fprintf(stderr, "error while running application: %s\n", app.error().c_str());
     std::exit(101);
   }
-#ifdef VELMORA_TEST_BUILD
   *probe = app->get();
-#endif
   int status = (*app)->run();
   std::fflush(nullptr);
   // Nothing is saved or cleaned up at exit; the web processes end with the connection.

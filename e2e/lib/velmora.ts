@@ -13,6 +13,11 @@ export function velmoraBinary(): string {
   return process.env.VELMORA_BINARY ?? process.env.VELMORA_PROGRAM ?? join(repo, process.env.BUILD ?? 'build', 'src', 'velmora');
 }
 
+/** The release program (no automation, no test commands, no VELMORA_TEST_* settings). */
+export function releaseBinary(): string {
+  return process.env.VELMORA_RELEASE_BINARY ?? join(repo, process.env.RELEASE_BUILD ?? 'build-release', 'src', 'velmora');
+}
+
 export interface VelmoraOptions {
   display: string;
   /** Reuse the folders of an earlier run (a restart). */

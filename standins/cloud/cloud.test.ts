@@ -62,8 +62,11 @@ afterEach(() => {
 afterAll(() => cloud.close());
 
 describe('health and CORS', () => {
-  it('answers the health probe without a token', async () => {
-    expect(await call('GET', '/v2/health', { auth: null })).toMatchObject({ status: 200, body: { status: 'ok' } });
+  it('answers the health probe without a token, naming itself', async () => {
+    expect(await call('GET', '/v2/health', { auth: null })).toMatchObject({
+      status: 200,
+      body: { status: 'ok', service: 'velmora cloud stand-in' },
+    });
   });
 
   it.each(['app://localhost', 'http://127.0.0.1:3000', 'http://localhost:3000'])('allows %s on every route', async (origin) => {
