@@ -1,11 +1,11 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { http, HttpResponse } from 'msw';
+import { http, HttpResponse, type JsonBodyType } from 'msw';
 import { setupServer } from 'msw/node';
 import { createApiClient, type ApiIdentity } from '../api/apiClient';
 import { createUserService } from './userService';
 
 const seen: { method: string; url: string; body: string }[] = [];
-let answer: unknown = null;
+let answer: JsonBodyType = null;
 const server = setupServer(
   http.all('http://api.test/*', async ({ request }) => {
     seen.push({ method: request.method, url: request.url, body: request.method === 'GET' ? '' : await request.text() });
@@ -40,7 +40,7 @@ describe('UserService', () => {
     expect(seen).toEqual([{ method: 'GET', url: 'http://api.test/api/user/organizations', body: '' }]);
   });
 
-  it.each<[string, () => Promise<unknown>, unknown, { method: string; url: string; body: string }, unknown]>([
+  it.each<[string, () => Promise<unknown>, JsonBodyType, { method: string; url: string; body: string }, unknown]>([
     ['getMyUser', () => users.getMyUser(), { id: 3, email: 'a@b.c' }, { method: 'GET', url: 'http://api.test/api/user/profile', body: '' }, { id: 3, email: 'a@b.c', password_reset_required: false }],
     ['syncUser', () => users.syncUser('a@b.c'), { id: 3, extra: 1 }, { method: 'POST', url: 'http://api.test/api/auth/sync-user', body: '{"email":"a@b.c"}' }, { id: 3, extra: 1 }],
     ['syncUser null', () => users.syncUser('a@b.c'), null, { method: 'POST', url: 'http://api.test/api/auth/sync-user', body: '{"email":"a@b.c"}' }, null],
