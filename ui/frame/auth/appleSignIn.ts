@@ -6,6 +6,7 @@ import { saveAppleAttempt } from './oauthAttempts';
 import { NO_APPLE_TOKEN_TEXT, parseAppleAppCallback } from './oauthCallbacks';
 import { createAppleRequest } from './oauthRequests';
 import { nativeAppleIdentityToken, runAuthSession } from './nativeSignIn';
+import { pageNavigation } from './pageNavigation';
 
 export const APPLE_UNSUPPORTED_TEXT = 'Apple Sign-In is only supported on iOS, macOS and the web.';
 
@@ -44,7 +45,7 @@ export async function startAppleSignIn(
   if (platform === 'web') {
     const request = await createAppleRequest(window.location.origin);
     saveAppleAttempt(request);
-    window.location.assign(request.url);
+    pageNavigation.assign(request.url);
     return;
   }
   throw new Error(APPLE_UNSUPPORTED_TEXT);

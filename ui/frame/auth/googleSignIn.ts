@@ -6,6 +6,7 @@ import { saveGoogleAttempt, takeGoogleAttempt } from './oauthAttempts';
 import { isGoogleAppCallback, parseGoogleAppCallback, webCallbackUri } from './oauthCallbacks';
 import { createGoogleRequest } from './oauthRequests';
 import { nativeGoogleIdToken, runAuthSession } from './nativeSignIn';
+import { pageNavigation } from './pageNavigation';
 
 export interface AttemptHooks {
   /** The request has gone to the shell's web authentication session. */
@@ -28,7 +29,7 @@ export async function startGoogleSignIn(platform: string, actions: SessionAction
   if (platform === 'web') {
     const request = await createGoogleRequest(webCallbackUri(window.location.origin));
     saveGoogleAttempt('sign-in', request);
-    window.location.assign(request.url);
+    pageNavigation.assign(request.url);
     return;
   }
   // Windows and any other desktop: the system browser, back through a deep link.
