@@ -2,12 +2,12 @@
 import { useRef, useState } from 'react';
 import { identity as pageIdentity } from '../identity/identityService';
 import { isSignInCancellation, signInError } from '../identity/signInErrorText';
-import { AppButton } from '../kit/controls/AppButton';
 import { getPlatform } from '../platform/platformInfo';
 import { useSessionActions } from '../session/useSessionActions';
 import { startAppleSignIn, type AppleIdentity } from './appleSignIn';
 import { AppleMark } from './ProviderMarks';
-import { SIGNING_IN_TEXT, type SignInButtonProps } from './signInButtonProps';
+import { ProviderButton } from './ProviderButton';
+import type { SignInButtonProps } from './signInButtonProps';
 
 export interface AppleSignInButtonProps extends SignInButtonProps {
   /** Replaces the page's identity service (tests). */
@@ -45,16 +45,6 @@ export function AppleSignInButton({ onAttemptStart, onError, services, appleIden
   };
 
   return (
-    <AppButton
-      severity="secondary"
-      className="sign-in-provider-button"
-      loading={loading}
-      disabled={busy}
-      onClick={() => void press()}
-      data-testid="apple-sign-in"
-    >
-      {loading ? null : <AppleMark />}
-      <span>{loading ? SIGNING_IN_TEXT : 'Continue with Apple'}</span>
-    </AppButton>
+    <ProviderButton label="Continue with Apple" mark={<AppleMark />} loading={loading} busy={busy} onPress={() => void press()} testId="apple-sign-in" />
   );
 }

@@ -2,12 +2,12 @@
 import { useEffect, useRef, useState } from 'react';
 import { listen, type UnlistenFn } from '../bridge';
 import { isSignInCancellation, signInError } from '../identity/signInErrorText';
-import { AppButton } from '../kit/controls/AppButton';
 import { getPlatform } from '../platform/platformInfo';
 import { useSessionActions } from '../session/useSessionActions';
 import { finishGoogleDeepLink, startGoogleSignIn } from './googleSignIn';
 import { GoogleMark } from './ProviderMarks';
-import { SIGNING_IN_TEXT, type SignInButtonProps } from './signInButtonProps';
+import { ProviderButton } from './ProviderButton';
+import type { SignInButtonProps } from './signInButtonProps';
 
 export const DEEP_LINK_EVENT = 'deep-link://new-url';
 
@@ -73,16 +73,6 @@ export function GoogleSignInButton({ onAttemptStart, onError, services }: SignIn
   };
 
   return (
-    <AppButton
-      severity="secondary"
-      className="sign-in-provider-button"
-      loading={loading}
-      disabled={busy}
-      onClick={() => void press()}
-      data-testid="google-sign-in"
-    >
-      {loading ? null : <GoogleMark />}
-      <span>{loading ? SIGNING_IN_TEXT : 'Continue with Google'}</span>
-    </AppButton>
+    <ProviderButton label="Continue with Google" mark={<GoogleMark />} loading={loading} busy={busy} onPress={() => void press()} testId="google-sign-in" />
   );
 }
