@@ -2,11 +2,6 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { invoke, isNativeShell } from './frame/bridge';
-import { provideSignOutCleanup } from './frame/session/signOutCleanup';
-import { cleanupDeviceOnSignOut } from './acquisition/bluetooth/cleanupDeviceOnSignOut';
-
-// Every sign-out releases the sensor first; the frame only knows the hook.
-provideSignOutCleanup(cleanupDeviceOnSignOut);
 
 // Asked for as soon as the first script runs: every plug-in is set up before the window
 // exists, so the shell answers from the very first page load on. The shown version
