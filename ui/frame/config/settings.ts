@@ -48,6 +48,11 @@ export const identitySettings: IdentitySettings = Object.freeze({
 /** Address of the identity emulator, or undefined for the hosted provider. */
 export const authEmulatorUrl: string | undefined = import.meta.env.VITE_AUTH_EMULATOR_URL || undefined;
 
+/** Generation 1 base unchanged; generation 2 = the base without its trailing "/api", plus "/v2". */
+export function apiBases(baseApi: string): { v1: string; v2: string } {
+  return { v1: baseApi, v2: `${baseApi.replace(/\/api\/?$/, '')}/v2` };
+}
+
 /** Google and Apple sign-in: the client identifiers and the providers' authorization origins. */
 export interface OAuthSettings {
   /** Google client of the web and desktop flows (also the native sign-in on Android). */
@@ -69,8 +74,3 @@ export const oauthSettings: OAuthSettings = Object.freeze({
   googleAuthOrigin: required('VITE_GOOGLE_AUTH_ORIGIN').replace(/\/+$/, ''),
   appleAuthOrigin: required('VITE_APPLE_AUTH_ORIGIN').replace(/\/+$/, ''),
 });
-
-/** Generation 1 base unchanged; generation 2 = the base without its trailing "/api", plus "/v2". */
-export function apiBases(baseApi: string): { v1: string; v2: string } {
-  return { v1: baseApi, v2: `${baseApi.replace(/\/api\/?$/, '')}/v2` };
-}
