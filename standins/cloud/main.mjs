@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
-// [--seed FILE] [--admin]. Prints one "listening" line when it accepts requests.
+// [--seed FILE] [--clinics] [--admin]; --clinics adds the two seeded clinics with their records.
+// Prints one "listening" line when it accepts requests.
 import { readFile } from 'node:fs/promises';
 import { parseArgs } from 'node:util';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
+import { clinicSeed } from './seeds/clinics.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -11,11 +13,13 @@ const { values } = parseArgs({
     project: { type: 'string', default: process.env.VELMORA_IDENTITY_PROJECT ?? 'demo-velmora' },
     seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
     admin: { type: 'boolean', default: false },
+    clinics: { type: 'boolean', default: false },
     origin: { type: 'string', multiple: true },
   },
 });
 
-const seed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+const fileSeed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+const seed = values.clinics ? mergeSeeds(clinicSeed(), fileSeed) : fileSeed;
 const cloud = await startCloud({
   port: Number(values.port),
   projectId: values.project,
@@ -23,6 +27,13 @@ const cloud = await startCloud({
   admin: values.admin,
   ...(values.origin ? { origins: [...DEFAULT_ORIGINS, ...values.origin] } : {}),
 });
+/** The file's records after the clinics' (a file record with the same id replaces the seeded one). */
+function mergeSeeds(base, extra) {
+  const merged = { ...base };
+  for (const [name, records] of Object.entries(extra)) merged[name] = [...(merged[name] ?? []), ...records];
+  return merged;
+}
+
 console.log(`cloud stand-in listening on ${cloud.url}`);
 
 const stop = async () => {
