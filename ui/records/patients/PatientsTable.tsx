@@ -53,7 +53,7 @@ export function PatientsTable({ patients, loading, search, selectedId, onView, o
           body={(p: Patient) => (
             <span className="patient-name-cell">
               <PatientAvatar patient={p} selected={p.id === selectedId} />
-              <span>{p.full_name}</span>
+              <span className="patient-full-name">{p.full_name}</span>
               {p.id === selectedId && <ReadyPill />}
             </span>
           )}

@@ -9,7 +9,9 @@ export function firstFormError(patient: Patient): string | null {
   if (patient.last_name === '') return 'Last Name is required.';
   if (patient.gender !== 'M' && patient.gender !== 'F') return 'Gender is required.';
   if (!patient.dob) return 'Date of Birth is required.';
-  if (patient.email !== '' && !EMAIL.test(patient.email)) return 'Email is not valid.';
+  // Checked as it will be sent: blanks around the address are trimmed away.
+  const email = patient.email.trim();
+  if (email !== '' && !EMAIL.test(email)) return 'Email is not valid.';
   return null;
 }
 
