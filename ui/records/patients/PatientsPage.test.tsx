@@ -9,7 +9,7 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-libra
 import { fakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientsPage } from './PatientsPage';
 import { firstFormError } from './patientForm';
-import { emptyPatient } from '../../frame/store/records';
+import { emptyPatient, type Patient } from '../../frame/store/records';
 
 const cloud = fakeCloud();
 beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
@@ -141,8 +141,8 @@ describe('/patients below the desktop size class on Linux', () => {
 });
 
 describe('form validation order', () => {
-  const valid = { ...emptyPatient(), first_name: 'A', last_name: 'B', gender: 'M', dob: new Date(1990, 4, 1) };
-  it.each<[string, Partial<typeof valid>, string | null]>([
+  const valid: Patient = { ...emptyPatient(), first_name: 'A', last_name: 'B', gender: 'M', dob: new Date(1990, 4, 1) };
+  it.each<[string, Partial<Patient>, string | null]>([
     ['all empty', { first_name: '', last_name: '', gender: '', dob: null, email: 'bad' }, 'First Name is required.'],
     ['no last name', { last_name: '', gender: '', dob: null }, 'Last Name is required.'],
     ['no gender', { gender: '', dob: null }, 'Gender is required.'],

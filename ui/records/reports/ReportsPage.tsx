@@ -1,10 +1,10 @@
 // Route "/reports": the clinic's report browser; a paged table on the desktop, endless cards elsewhere.
-import { useMemo, useRef, useState, type SyntheticEvent } from 'react';
+import { useContext, useMemo, useRef, useState, type SyntheticEvent } from 'react';
 import { useNavigate } from 'react-router';
 import type { ContextMenu } from 'primereact/contextmenu';
 import { AppButton, LoadingIndicator, SearchBox, useScreenStack } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
-import { useSidebar } from '../../frame/layout/SidebarContext';
+import { SidebarContext } from '../../frame/layout/SidebarContext';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { ReportDetailsDialog, useReportDetailsView } from '../common/ReportDetailsSlot';
 import { RecordsPageHeader } from '../common/RecordsPageHeader';
@@ -34,7 +34,8 @@ const TABLET_SIDEBAR_PX = 260;
 export function ReportsPage() {
   const organization = useCurrentOrganization();
   const layout = useLayoutMode();
-  const sidebar = useSidebar();
+  // Outside the signed-in frame (a test, a harness page) there is no sidebar.
+  const sidebarOpen = useContext(SidebarContext)?.isOpen ?? false;
   const stack = useScreenStack();
   const DetailsView = useReportDetailsView();
   const navigate = useNavigate();
@@ -147,7 +148,7 @@ export function ReportsPage() {
     </>
   );
 
-  const gridWidth = layout.width - (layout.isTabletLayout && sidebar.isOpen ? TABLET_SIDEBAR_PX : 0);
+  const gridWidth = layout.width - (layout.isTabletLayout && sidebarOpen ? TABLET_SIDEBAR_PX : 0);
 
   const body = layout.isDesktopOS ? (
     <ReportsTable
