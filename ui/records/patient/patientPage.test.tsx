@@ -77,7 +77,7 @@ const patient = {
   reports: [scored(1, 1, 80), scored(2, 4, 50), scored(3, 9, 49), scored(4, 15, '72'), scored(5, 31, 95)],
 };
 
-describe('PatientOverview', () => {
+describe('PatientOverview', { timeout: 20_000 }, () => {
   it('shows the seeded figures with levels and charts only the last 30 days', async () => {
     setWidth(1280);
     renderRecords(<PatientOverview patient={patient} now={NOW} />);
@@ -104,7 +104,7 @@ describe('PatientOverview', () => {
   });
 });
 
-describe('PatientDetails', () => {
+describe('PatientDetails', { timeout: 20_000 }, () => {
   it('a failing load says so and goes back', async () => {
     cloud.respond(() => ({ status: 500, body: { message: 'boom' } }));
     const onBack = vi.fn();

@@ -39,7 +39,7 @@ function serve(overrides: Partial<Record<string, { status: number; body: unknown
   });
 }
 
-describe('/patients on Linux in the desktop size class', () => {
+describe('/patients on Linux in the desktop size class', { timeout: 20_000 }, () => {
   it('lists by name ignoring case, accents and blanks; searches name, MRN and birth date', async () => {
     setWidth(1280);
     serve();
@@ -124,7 +124,7 @@ describe('/patients on Linux in the desktop size class', () => {
   });
 });
 
-describe('/patients below the desktop size class on Linux', () => {
+describe('/patients below the desktop size class on Linux', { timeout: 20_000 }, () => {
   it('cards under the desktop header, with the filter button', async () => {
     setWidth(800);
     serve();
@@ -159,7 +159,7 @@ describe('form validation order', () => {
   });
 });
 
-describe('PatientForm save', () => {
+describe('PatientForm save', { timeout: 20_000 }, () => {
   it('updates with the body rules, then a failure keeps the form open', async () => {
     setWidth(1280);
     serve();

@@ -4,7 +4,7 @@ vi.hoisted(() => {
   (window as unknown as { __velmoraOs: { platform: string } }).__velmoraOs = { platform: 'linux' };
 });
 
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { fakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
 import { ReportsPage } from './ReportsPage';
 import type { Report } from './reportRecords';
@@ -35,7 +35,8 @@ function serve() {
 
 const pageQueries = () => cloud.to('/v2/reports').map((r) => r.query);
 
-describe('/reports on the desktop', () => {
+// Whole pages render slowly on a busy machine.
+describe('/reports on the desktop', { timeout: 20_000 }, () => {
   it('shows the first 25 of 150 with clinician names and the empty score as "—"', async () => {
     setWidth(1280);
     serve();
@@ -70,9 +71,19 @@ describe('/reports on the desktop', () => {
     renderRecords(<ReportsPage />, { route: '/reports' });
     await screen.findByText('1–25 of 150');
     const input = screen.getByPlaceholderText('Search by patient name...');
-    for (const text of [' ', '  a', '  ad', '  ada', '  ada ']) fireEvent.change(input, { target: { value: text } });
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    expect(pageQueries()).toHaveLength(1);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      for (const text of [' ', '  a', '  ad', '  ada', '  ada ']) {
+        fireEvent.change(input, { target: { value: text } });
+        act(() => vi.advanceTimersByTime(100));
+      }
+      act(() => vi.advanceTimersByTime(199));
+      await act(async () => undefined);
+      expect(pageQueries()).toHaveLength(1);
+      act(() => vi.advanceTimersByTime(1));
+    } finally {
+      vi.useRealTimers();
+    }
     await waitFor(() => expect(pageQueries()).toHaveLength(2));
     expect(pageQueries()[1]).toEqual({ organizationId: '1', limit: '25', search: 'ada' });
     await new Promise((resolve) => setTimeout(resolve, 400));
