@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,16 +17,57 @@ using Member = std::pair<std::string, ojson>;
 // Up to this many keys a search of the members is cheaper than keeping an index.
 constexpr std::size_t kIndexFrom = 16;
 
-// A set of member positions, hashed and compared by the member's key.
-struct ByKey {
-  const std::vector<Member>* members;
-  std::size_t operator()(std::size_t i) const { return std::hash<std::string_view>{}((*members)[i].first); }
+// The members' positions by key: open addressing over one array of (hash, position)
+// pairs, so that an insertion touches one slot, not a node of its own.
+class KeyIndex {
+ public:
+  explicit KeyIndex(const std::vector<Member>& members) : members_(members) {}
+
+  // The position of a member recorded earlier with the key of member `position`;
+  // otherwise records `position` and returns nullopt.
+  std::optional<std::size_t> add(std::size_t position) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const std::string& key = members_[position].first;
+    const std::uint32_t hash = hash_of(key);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.position == kEmpty) {
+        slot = Slot{hash, static_cast<std::uint32_t>(position)};
+        ++count_;
+        return std::nullopt;
+      }
+      if (slot.hash == hash && members_[slot.position].first == key) return slot.position;
+    }
+  }
+
+ private:
+  // Half-width slots keep the table small (a message holds far fewer than 2^32 keys).
+  static constexpr std::uint32_t kEmpty = 0xffffffffu;
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t position;
+  };
+  static std::uint32_t hash_of(const std::string& key) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{0, kEmpty});
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.position == kEmpty) continue;
+      std::size_t i = slot.hash & mask_;
+      while (slots_[i].position != kEmpty) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  const std::vector<Member>& members_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
 };
-struct SameKey {
-  const std::vector<Member>* members;
-  bool operator()(std::size_t a, std::size_t b) const { return (*members)[a].first == (*members)[b].first; }
-};
-using KeyIndex = std::unordered_set<std::size_t, ByKey, SameKey>;
 
 // One open array or object. An array grows in place in its target; an object's members
 // are collected here and moved into the target once it closes, so that the ordered map
@@ -44,16 +85,16 @@ struct Open {
         if (m.first == key) return m.second;
       members.emplace_back(std::move(key), nullptr);
       if (members.size() == kIndexFrom) {
-        index = std::make_unique<KeyIndex>(4 * kIndexFrom, ByKey{&members}, SameKey{&members});
-        for (std::size_t i = 0; i < members.size(); ++i) index->insert(i);
+        index = std::make_unique<KeyIndex>(members);
+        for (std::size_t i = 0; i < members.size(); ++i) (void)index->add(i);
       }
       return members.back().second;
     }
     members.emplace_back(std::move(key), nullptr);
-    auto [at, fresh] = index->insert(members.size() - 1);
-    if (fresh) return members.back().second;
+    auto earlier = index->add(members.size() - 1);
+    if (!earlier) return members.back().second;
     members.pop_back();
-    return members[*at].second;
+    return members[*earlier].second;
   }
 
   void close() {
