@@ -3,8 +3,8 @@
 // awaited calls answered at once and from another thread. Times are taken in the page.
 // Prints figures only.
 import { afterAll, beforeAll, test } from 'vitest';
-import { createServer, type Server } from 'node:http';
 import { startDisplay, type PrivateDisplay } from '../../e2e/lib/display';
+import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../../e2e/lib/remote';
 import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../../e2e/lib/velmora';
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 5);
@@ -12,17 +12,13 @@ const soakCalls = Number(process.env.BENCH_SOAK_CALLS ?? 1_000_000);
 
 let display: PrivateDisplay;
 let app: Velmora;
-let remote: Server;
-let remoteOrigin: string;
+let remote: RemoteSite;
 
 beforeAll(async () => {
   display = await startDisplay();
   app = await launchVelmora({ display: display.display });
   await waitForPage(app);
-  remote = createServer((_req, res) => res.end('<!doctype html><p>remote frame</p>'));
-  await new Promise<void>((resolve) => remote.listen(0, '127.0.0.1', resolve));
-  const address = remote.address();
-  remoteOrigin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  remote = await startRemoteSite();
 });
 afterAll(async () => {
   await app?.quit();
@@ -62,18 +58,9 @@ test('page calls through the window', async () => {
   );
 
   // A remote frame's 100,000-key call, and a local call sent right after it.
-  await app.session.executeAsync(
-    `const [src, done] = arguments;
-     const f = document.createElement('iframe');
-     f.onload = () => done(true);
-     f.src = src;
-     document.body.appendChild(f);`,
-    [`${remoteOrigin}/frame`],
-  );
-  await app.session.command('POST', '/frame', { id: 0 });
-  let refused: number[];
-  try {
-    refused = await app.session.executeAsync<number[]>(
+  await addFrame(app, `${remote.origin}/frame`);
+  const refused = await inFirstFrame(app, () =>
+    app.session.executeAsync<number[]>(
       `const [rounds, done] = arguments;
        const args = {};
        for (let i = 0; i < 100000; i += 1) args['k' + i] = i;
@@ -88,10 +75,8 @@ test('page calls through the window', async () => {
        })().then(done, (e) => done(String(e)));`,
       [rounds],
       600_000,
-    );
-  } finally {
-    await app.session.command('POST', '/frame', { id: null });
-  }
+    ),
+  );
   console.log(`  remote frame's 100,000-key call refused ${median(refused).toFixed(1)} ms (the text is 1.1 MB)`);
 
   // The soak: awaited calls, 256 in flight, every other one answered from the worker pool.

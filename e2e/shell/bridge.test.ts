@@ -1,27 +1,22 @@
 // The page-to-native bridge of the real program: answers, permission refusals (also
 // for remote content), the program's own commands, bad messages and channels.
 import { readFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
 import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
 
 let display: PrivateDisplay;
 let app: Velmora;
-let remote: Server;
+let remote: RemoteSite;
 let remoteOrigin: string;
 
 beforeAll(async () => {
   display = await startDisplay();
   app = await launchVelmora({ display: display.display });
   await waitForPage(app);
-  remote = createServer((req, res) => {
-    res.setHeader('content-type', 'text/html');
-    res.end(req.url === '/frame' ? '<!doctype html><p>remote frame</p>' : '<!doctype html><title>remote</title><p>remote page</p>');
-  });
-  await new Promise<void>((resolve) => remote.listen(0, '127.0.0.1', resolve));
-  const address = remote.address();
-  remoteOrigin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  remote = await startRemoteSite();
+  remoteOrigin = remote.origin;
 });
 afterAll(async () => {
   await app?.quit();
@@ -96,20 +91,10 @@ test('a remote page in main, or a remote frame, is granted nothing', async () =>
     await app.session.navigate('app://localhost/index.html');
   }
   await waitForPage(app);
-  await app.session.executeAsync(
-    `const [src, done] = arguments;
-     const f = document.createElement('iframe');
-     f.onload = () => done(true);
-     f.src = src;
-     document.body.appendChild(f);`,
-    [`${remoteOrigin}/frame`],
+  await addFrame(app, `${remoteOrigin}/frame`);
+  await inFirstFrame(app, async () =>
+    expect(await app.call('plugin:app|version')).toEqual({ err: acl('plugin:app|version') }),
   );
-  await app.session.command('POST', '/frame', { id: 0 });
-  try {
-    expect(await app.call('plugin:app|version')).toEqual({ err: acl('plugin:app|version') });
-  } finally {
-    await app.session.command('POST', '/frame', { id: null });
-  }
   expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
 });
 
@@ -125,18 +110,10 @@ const manyKeysScript = `window.__manyKeys = (cmd, keys, cmdFirst) => {
 test("a remote frame's 100,000-key calls are refused with the ACL text while local calls answer", async () => {
   await app.session.navigate('app://localhost/index.html');
   await waitForPage(app);
-  await app.session.executeAsync(
-    `const [src, done] = arguments;
-     const f = document.createElement('iframe');
-     f.onload = () => done(true);
-     f.src = src;
-     document.body.appendChild(f);`,
-    [`${remoteOrigin}/frame`],
-  );
-  await app.session.command('POST', '/frame', { id: 0 });
-  try {
-    // Sent as the relay receives them, so that the key order is the sender's.
-    await app.session.execute(
+  await addFrame(app, `${remoteOrigin}/frame`);
+  // Sent as the relay receives them, so that the key order is the sender's.
+  await inFirstFrame(app, () =>
+    app.session.execute(
       `${manyKeysScript}
        const answers = [];
        window.__remoteAnswers = answers;
@@ -144,26 +121,21 @@ test("a remote frame's 100,000-key calls are refused with the ACL text while loc
        window.addEventListener('velmora:answer', (e) => answers.push(e.detail.slice(e.detail.indexOf('\\n') + 1)));
        for (const [cmd, first] of [['plugin:app|version', true], ['append_debug_log', true], ['plugin:app|version', false]])
          window.dispatchEvent(new CustomEvent('velmora:call', { detail: (id += 1) + '\\n' + __manyKeys(cmd, 100000, first) }));`,
-    );
-  } finally {
-    await app.session.command('POST', '/frame', { id: null });
-  }
+    ),
+  );
   expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
-  await app.session.command('POST', '/frame', { id: 0 });
-  try {
-    const answers = await app.session.executeAsync<unknown[]>(
+  const answers = await inFirstFrame(app, () =>
+    app.session.executeAsync<unknown[]>(
       `const done = arguments[arguments.length - 1];
        const poll = () => window.__remoteAnswers.length >= 3 ? done(window.__remoteAnswers.map((a) => JSON.parse(a))) : setTimeout(poll, 20);
        poll();`,
-    );
-    expect(answers).toEqual([
-      { err: acl('plugin:app|version') },
-      { err: acl('append_debug_log') },
-      { err: acl('plugin:app|version') },
-    ]);
-  } finally {
-    await app.session.command('POST', '/frame', { id: null });
-  }
+    ),
+  );
+  expect(answers).toEqual([
+    { err: acl('plugin:app|version') },
+    { err: acl('append_debug_log') },
+    { err: acl('plugin:app|version') },
+  ]);
   // A local call with as many keys is read in full, its keys in their order.
   const local = await app.session.executeAsync<string>(
     `const done = arguments[arguments.length - 1];
