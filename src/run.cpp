@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "config/application_context.hpp"
 #include "platform/core/log.hpp"
@@ -12,6 +14,7 @@
 #include "src/registration.hpp"
 #ifdef VELMORA_TEST_BUILD
 #include "src/test_commands.hpp"
+#include "src/test_ui_settings.hpp"
 #endif
 
 namespace velmora {
@@ -22,6 +25,8 @@ void run(int argc, char** argv) {
   register_entries(builder);
   shell::CommandHandler commands = native_command_handler();
 #ifdef VELMORA_TEST_BUILD
+  const char* ui_settings = std::getenv("VELMORA_TEST_UI_SETTINGS");
+  builder.plugin(std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
   auto probe = std::make_shared<const shell::Application*>(nullptr);
   commands = with_test_commands(std::move(commands), probe);
 #endif
