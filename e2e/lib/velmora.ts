@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { settingsEnv, type UiSettings } from './standins';
 import { WebDriverSession } from './webdriver';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -15,6 +16,8 @@ export function velmoraBinary(): string {
 
 export interface VelmoraOptions {
   display: string;
+  /** The interface settings of this window: its own stand-ins (e2e/lib/standins.ts). */
+  settings: Partial<UiSettings>;
   /** Reuse the folders of an earlier run (a restart). */
   dirs?: VelmoraDirs;
   env?: Record<string, string>;
@@ -80,7 +83,7 @@ export function processGone(pid: number): boolean {
 
 export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
   const dirs = options.dirs ?? newDirs();
-  const env = runEnv(options.display, dirs, options.env);
+  const env = runEnv(options.display, dirs, { ...settingsEnv(options.settings), ...options.env });
   const session = await WebDriverSession.start(
     {
       browserName: 'Velmora',

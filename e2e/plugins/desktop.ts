@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDisplay } from '../lib/display';
+import { settingsEnv, type UiSettings } from '../lib/standins';
 import { X11 } from '../lib/x11';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -37,7 +38,8 @@ if (/^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/authorize/.test(url)) {
 }
 `;
 
-export async function testDesktop(program: string): Promise<TestDesktop> {
+/** `settings` point the program's interface at the suite's own stand-ins. */
+export async function testDesktop(program: string, settings: Partial<UiSettings>): Promise<TestDesktop> {
   const display = await startDisplay();
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
   const data = join(home, '.local', 'share');
@@ -62,6 +64,7 @@ export async function testDesktop(program: string): Promise<TestDesktop> {
     VELMORA_TEST_DATA_DIR: join(home, 'velmora'),
     // A bus name of our own, so suites running side by side never fold into each other.
     VELMORA_TEST_APP_ID: `org.velmora.E2e${process.pid}x${Math.floor(Math.random() * 1e6)}`,
+    ...settingsEnv(settings),
   };
   const script = join(home, 'recorder.cjs');
   writeFileSync(script, recorder);
