@@ -21,6 +21,8 @@ export interface VelmoraOptions {
   /** Reuse the folders of an earlier run (a restart). */
   dirs?: VelmoraDirs;
   env?: Record<string, string>;
+  /** Another program file (a copy the updater may replace); the build's by default. */
+  binary?: string;
 }
 
 export interface VelmoraDirs {
@@ -87,7 +89,7 @@ export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
   const session = await WebDriverSession.start(
     {
       browserName: 'Velmora',
-      'webkitgtk:browserOptions': { binary: velmoraBinary(), args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: options.binary ?? velmoraBinary(), args: ['--automation'] },
     },
     env,
   );
