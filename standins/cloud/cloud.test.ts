@@ -133,6 +133,14 @@ describe('user routes', () => {
     expect(cloud.store.collection('memberships').filter()).toHaveLength(0);
   });
 
+  it('a recorded password change lifts the forced change', async () => {
+    cloud.store.collection('users').update(1, { password_reset_required: true });
+    const answer = await call('POST', '/v2/account/password-changed');
+    expect(answer).toMatchObject({ status: 200, body: { user: { id: 1, password_reset_required: false } } });
+    expect(cloud.store.collection('users').get(1)?.password_reset_required).toBe(false);
+    expect((await call('POST', '/v2/account/password-changed', { auth: null })).status).toBe(401);
+  });
+
   it('unknown paths and methods', async () => {
     expect((await call('GET', '/api/nothing')).status).toBe(404);
     expect((await call('PATCH', '/api/user/profile')).status).toBe(405);

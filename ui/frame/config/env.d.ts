@@ -11,4 +11,9 @@ interface ImportMetaEnv {
   readonly VITE_FIREBASE_APP_ID: string;
   readonly VITE_FIREBASE_MEASUREMENT_ID: string;
   readonly VITE_AUTH_EMULATOR_URL?: string;
+  readonly VITE_GOOGLE_WEB_CLIENT_ID: string;
+  readonly VITE_GOOGLE_IOS_CLIENT_ID: string;
+  readonly VITE_APPLE_SERVICES_ID: string;
+  readonly VITE_GOOGLE_AUTH_ORIGIN: string;
+  readonly VITE_APPLE_AUTH_ORIGIN: string;
 }

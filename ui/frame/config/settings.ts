@@ -66,3 +66,25 @@ export const authEmulatorUrl: string | undefined = setting('VITE_AUTH_EMULATOR_U
 export function apiBases(baseApi: string): { v1: string; v2: string } {
   return { v1: baseApi, v2: `${baseApi.replace(/\/api\/?$/, '')}/v2` };
 }
+
+/** Google and Apple sign-in: the client identifiers and the providers' authorization origins. */
+export interface OAuthSettings {
+  /** Google client of the web and desktop flows (also the native sign-in on Android). */
+  googleWebClientId: string;
+  /** Google client of the native sign-in on iOS. */
+  googleIosClientId: string;
+  /** Apple services identifier, Apple's client id. */
+  appleServicesId: string;
+  /** Origin of Google's authorization endpoint (the path is fixed). */
+  googleAuthOrigin: string;
+  /** Origin of Apple's authorization endpoint (the path is fixed). */
+  appleAuthOrigin: string;
+}
+
+export const oauthSettings: OAuthSettings = Object.freeze({
+  googleWebClientId: required('VITE_GOOGLE_WEB_CLIENT_ID'),
+  googleIosClientId: required('VITE_GOOGLE_IOS_CLIENT_ID'),
+  appleServicesId: required('VITE_APPLE_SERVICES_ID'),
+  googleAuthOrigin: required('VITE_GOOGLE_AUTH_ORIGIN').replace(/\/+$/, ''),
+  appleAuthOrigin: required('VITE_APPLE_AUTH_ORIGIN').replace(/\/+$/, ''),
+});
