@@ -1,8 +1,8 @@
-// A plain page for routes whose screens are not built yet; it shows the running version.
-import { useEffect, useState } from 'react';
+// Plain pages for routes whose screens are not built yet; each shows the running version.
+import { useEffect, useState, type ReactNode } from 'react';
 import { getAppVersion } from '../platform/platformInfo';
 
-export function InterimPage({ title, children }: { title: string; children?: React.ReactNode }) {
+export function AppVersionLine() {
   const [version, setVersion] = useState<string | null>(null);
   useEffect(() => {
     let live = true;
@@ -11,11 +11,15 @@ export function InterimPage({ title, children }: { title: string; children?: Rea
       live = false;
     };
   }, []);
+  return version ? <p data-testid="app-version">{version}</p> : null;
+}
+
+export function InterimPage({ title, children }: { title?: string; children?: ReactNode }) {
   return (
     <main className="interim-page" style={{ color: '#fff', fontFamily: 'sans-serif', padding: 24 }}>
-      <h1>{title}</h1>
+      {title ? <h1>{title}</h1> : null}
       {children}
-      {version && <p data-testid="app-version">{version}</p>}
+      <AppVersionLine />
     </main>
   );
 }
