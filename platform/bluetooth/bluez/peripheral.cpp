@@ -122,8 +122,9 @@ asio::awaitable<BleResult<void>> BluezPeripheral::subscribe(const Characteristic
     if (started_.count(*path)) co_return BleResult<void>{};
   }
   if (acquire) {
-    Bus* bus = bus_.get();  // alive: the call runs on its thread
+    Bus* bus = bus_.get();  // alive: both closures run on the bus's own thread
     auto start = [bus, path = *path, c, streams = streams_](sdbus::IProxy& proxy, auto done) -> sdbus::PendingAsyncCall {
+      // An earlier subscribe already reads the socket: share it.
       if (bus->notify_sockets().watching(path)) {
         done(true);
         return {};

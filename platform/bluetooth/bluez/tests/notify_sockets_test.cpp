@@ -109,6 +109,14 @@ class NotificationSockets : public ::testing::Test {
     }
     return got;
   }
+  // Subscribes on a new stream, expects `count` notifications, unsubscribes.
+  void expect_stream(ble::Peripheral& p, const ble::Characteristic& c, std::size_t count = 50) {
+    auto stream = run(p.notifications());
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(run(p.subscribe(c)));
+    EXPECT_EQ(receive(stream.value(), count), count);
+    EXPECT_TRUE(run(p.unsubscribe(c)));
+  }
   // True once the stream has ended (everything queued before is skipped).
   bool ends(ble::NotificationStream& stream) {
     const auto end = std::chrono::steady_clock::now() + 5s;
@@ -139,7 +147,7 @@ TEST_P(LinkDropOnAcquire, LeavesNoSocketBehind) {
   auto first = run(p->notifications());
   ASSERT_TRUE(first);
   mock->drop_link_on_acquire(kSensor, GetParam());
-  (void)run(p->subscribe(*ecg));  // success or NotConnected, by which BlueZ message came first
+  (void)run(p->subscribe(*ecg));  // the reply itself succeeds; what it leaves behind matters
   EXPECT_TRUE(ends(first.value())) << "the dropped link's stream must end";
   auto connected = run(p->is_connected());
   ASSERT_TRUE(connected);
@@ -147,11 +155,7 @@ TEST_P(LinkDropOnAcquire, LeavesNoSocketBehind) {
 
   ecg = connect(*p);
   ASSERT_TRUE(ecg);
-  auto again = run(p->notifications());
-  ASSERT_TRUE(again);
-  ASSERT_TRUE(run(p->subscribe(*ecg)));
-  EXPECT_EQ(receive(again.value(), 50), 50u);
-  EXPECT_TRUE(run(p->unsubscribe(*ecg)));
+  expect_stream(*p, *ecg);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotificationSockets, LinkDropOnAcquire, ::testing::Values("after-reply", "before-reply"),
@@ -190,11 +194,7 @@ TEST_F(NotificationSockets, APeripheralThatGoesWhileStreamingTakesItsSocketWithI
 
   auto next = sensor();
   ASSERT_TRUE(next);
-  auto next_stream = run(next->notifications());
-  ASSERT_TRUE(next_stream);
-  ASSERT_TRUE(run(next->subscribe(*ecg)));
-  EXPECT_EQ(receive(next_stream.value(), 20), 20u);
-  EXPECT_TRUE(run(next->unsubscribe(*ecg)));
+  expect_stream(*next, *ecg);
 }
 
 }  // namespace
