@@ -5,15 +5,18 @@ import { createServer, type Server } from 'node:http';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { startStandins, type Standins } from '../lib/standins';
 
 let display: PrivateDisplay;
 let app: Velmora;
 let remote: Server;
 let remoteOrigin: string;
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   display = await startDisplay();
-  app = await launchVelmora({ display: display.display });
+  app = await launchVelmora({ display: display.display, settings: standins.settings });
   await waitForPage(app);
   remote = createServer((req, res) => {
     res.setHeader('content-type', 'text/html');
@@ -24,6 +27,7 @@ beforeAll(async () => {
   remoteOrigin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
 });
 afterAll(async () => {
+  await standins?.stop();
   await app?.quit();
   if (app) removeDirs(app.dirs);
   remote?.close();

@@ -71,8 +71,26 @@ export interface Router {
   delete(pattern: string, handler: (ctx: RouteContext) => unknown, options?: { auth?: boolean }): Router;
 }
 
+export interface ProviderOutcome {
+  account?: { sub: string; email: string; name?: string };
+  error?: string;
+  hold?: boolean;
+}
+
+export interface ProviderControl {
+  next(provider: 'google' | 'apple', outcome: ProviderOutcome): void;
+  requests: { provider: 'google' | 'apple'; query: Record<string, string> }[];
+  clear(): void;
+}
+
 export interface Cloud {
   url: string;
+  /** The sign-in web origin (its own port). */
+  authOrigin: string;
+  /** The fake Google and Apple authorization pages (their own port). */
+  providersUrl: string;
+  providers: ProviderControl;
+  allowReturnOrigin(origin: string): void;
   port: number;
   projectId: string;
   store: CloudStore;
@@ -93,5 +111,17 @@ export function startCloud(options?: {
   origins?: string[];
   admin?: boolean;
   now?: () => number;
+<<<<<<< HEAD
   leaseTtlMs?: number;
+=======
+  signIn?: {
+    identityUrl?: string;
+    authPort?: number;
+    providersPort?: number;
+    returnOrigins?: string[];
+    clients?: { googleClientId?: string; appleServicesId?: string };
+  };
+>>>>>>> h-f12
 }): Promise<Cloud>;
+
+export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };
