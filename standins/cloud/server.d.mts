@@ -111,9 +111,7 @@ export function startCloud(options?: {
   origins?: string[];
   admin?: boolean;
   now?: () => number;
-<<<<<<< HEAD
   leaseTtlMs?: number;
-=======
   signIn?: {
     identityUrl?: string;
     authPort?: number;
@@ -121,7 +119,6 @@ export function startCloud(options?: {
     returnOrigins?: string[];
     clients?: { googleClientId?: string; appleServicesId?: string };
   };
->>>>>>> h-f12
 }): Promise<Cloud>;
 
 export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };
