@@ -32,13 +32,10 @@ void run(int argc, char** argv) {
   log::install_console_sink();
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
-<<<<<<< HEAD
-=======
-  shell::CommandHandler commands = native_command_handler();
 #ifdef VELMORA_TEST_BUILD
   const char* ui_settings = std::getenv("VELMORA_TEST_UI_SETTINGS");
   builder.plugin(std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
->>>>>>> h-f12
+#endif
   auto probe = std::make_shared<const shell::Application*>(nullptr);
   builder.invoke_handler(program_command_handler(probe));
 
