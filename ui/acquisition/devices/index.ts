@@ -8,3 +8,7 @@ export { ScanDurationRule, canUseCoreScan, effectiveScanDuration } from './scanD
 export { matchesSearch } from './matchesSearch';
 export { isPrivilegedEmail, usePrivilegedUser } from './privilegedStaff';
 export { syntheticDevice, withSelectedFirst, withMissingSelected } from './syntheticDevice';
+export { ClinicDevicePanel, type ClinicDevicePanelProps } from './ClinicDevicePanel';
+export { ClinicDeviceService, createClinicDeviceService, LEASE_REFRESH_MS, type ClinicDevice, type ClinicDeviceLease } from './clinicDeviceService';
+export { LeaseKeeper } from './LeaseKeeper';
+export { DevicesPage } from './DevicesPage';
