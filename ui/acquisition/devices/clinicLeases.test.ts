@@ -165,6 +165,17 @@ describe('lease keeper', () => {
   const renewals = () => seen.filter((s) => s.method === 'PUT').map((s) => `${s.path}:${String(s.body?.token)}`);
   afterEach(() => stop?.());
 
+  /** Lease A held, its first renewal sent and held; returns the release of its 409. */
+  const renewalOfAHeldBack = async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    keep();
+    let answerA!: () => void;
+    answers[`PUT ${LEASE}`] = [{ status: 409, hold: new Promise<void>((r) => (answerA = r)) }];
+    hold('AA', 5, 'tok-a');
+    await vi.advanceTimersByTimeAsync(10_000);
+    return answerA;
+  };
+
   it('renews every 10 s with the token, tolerates a 500, and a 409 disconnects with the take-over toast', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
     keep();
@@ -193,12 +204,7 @@ describe('lease keeper', () => {
   });
 
   it('a late 409 for lease A after switching to sensor B leaves B selected, connected, leased and renewed', async () => {
-    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
-    keep();
-    let answerA!: () => void;
-    answers[`PUT ${LEASE}`] = [{ status: 409, hold: new Promise<void>((r) => (answerA = r)) }];
-    hold('AA', 5, 'tok-a');
-    await vi.advanceTimersByTimeAsync(10_000);
+    const answerA = await renewalOfAHeldBack();
     expect(renewals()).toEqual([`${LEASE}:tok-a`]);
 
     // The panel's switch: old lease dropped (and released), sensor B selected and leased.
@@ -219,12 +225,7 @@ describe('lease keeper', () => {
   });
 
   it('a late 409 after a plain disconnect shows nothing', async () => {
-    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
-    keep();
-    let answerA!: () => void;
-    answers[`PUT ${LEASE}`] = [{ status: 409, hold: new Promise<void>((r) => (answerA = r)) }];
-    hold('AA', 5, 'tok-a');
-    await vi.advanceTimersByTimeAsync(10_000);
+    const answerA = await renewalOfAHeldBack();
     store.dispatch({ type: 'devices/clearDevice' });
     answerA();
     await vi.waitFor(() => expect(requests()).toContain(`POST ${LEASE}/release`));

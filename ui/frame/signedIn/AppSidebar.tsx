@@ -1,5 +1,6 @@
 // The sidebar: logo, organization switcher, the three sections and the Kiosk Mode button.
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
+import { useWidthAtLeast } from './useWindowWidth';
 import { Link, useLocation } from 'react-router';
 import { AppButton, SelectField } from '../kit';
 import { useSidebar } from '../layout/SidebarContext';
@@ -18,16 +19,6 @@ export function NavItem({ label, icon, route, active, onNavigate }: { label: str
       {label}
     </Link>
   );
-}
-
-function useWide(): boolean {
-  const [wide, setWide] = useState(() => window.innerWidth >= WIDE_SIDEBAR_FROM_PX);
-  useEffect(() => {
-    const onResize = () => setWide(window.innerWidth >= WIDE_SIDEBAR_FROM_PX);
-    window.addEventListener('resize', onResize);
-    return () => window.removeEventListener('resize', onResize);
-  }, []);
-  return wide;
 }
 
 function OrganizationSwitcher() {
@@ -56,7 +47,7 @@ function OrganizationSwitcher() {
 export function AppSidebar({ mode = 'overlay' }: { mode?: 'overlay' | 'push' }) {
   const { isOpen, open, close } = useSidebar();
   const { pathname } = useLocation();
-  const wide = useWide();
+  const wide = useWidthAtLeast(WIDE_SIDEBAR_FROM_PX);
   const enterKiosk = useKioskEntry();
   useEffect(() => {
     if (mode === 'push') open();

@@ -1,5 +1,5 @@
 // The desktop frame's top bar: "Velmora", the selected sensor and its chips, the user menu.
-import { useEffect, useState } from 'react';
+import { useWidthAtLeast } from './useWindowWidth';
 import { SidebarToggle } from '../layout/SidebarContext';
 import { useAppSelector } from '../store/storeHooks';
 import { WIDE_SIDEBAR_FROM_PX } from './AppSidebar';
@@ -11,12 +11,7 @@ export function DesktopHeader() {
   const { DeviceStatusChip } = useFramePieces();
   const device = useAppSelector((state) => state.device.device);
   const status = useAppSelector((state) => state.device.status);
-  const [narrow, setNarrow] = useState(() => window.innerWidth < WIDE_SIDEBAR_FROM_PX);
-  useEffect(() => {
-    const onResize = () => setNarrow(window.innerWidth < WIDE_SIDEBAR_FROM_PX);
-    window.addEventListener('resize', onResize);
-    return () => window.removeEventListener('resize', onResize);
-  }, []);
+  const narrow = !useWidthAtLeast(WIDE_SIDEBAR_FROM_PX);
   return (
     <header className="desktop-header" data-testid="desktop-header">
       <div className="desktop-header-left">

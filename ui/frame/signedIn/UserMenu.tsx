@@ -5,6 +5,7 @@ import { MenuRow } from '../kit';
 import { useSessionActions } from '../session/useSessionActions';
 import { useAppSelector } from '../store/storeHooks';
 import { useKioskEntry } from './useKioskEntry';
+import { useWidthAtLeast } from './useWindowWidth';
 import './signedIn.css';
 
 /** First letters of the first two words, upper-cased. */
@@ -30,17 +31,12 @@ function Avatar({ imageUrl, fullName }: { imageUrl?: string | null; fullName?: s
 export function UserMenu({ avatarOnly = false }: { avatarOnly?: boolean }) {
   const user = useAppSelector((state) => state.auth.user);
   const [open, setOpen] = useState(false);
-  const [wide, setWide] = useState(() => window.innerWidth >= 768);
+  const wide = useWidthAtLeast(768);
   const navigate = useNavigate();
   const enterKiosk = useKioskEntry();
   const { logout } = useSessionActions();
   const root = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    const onResize = () => setWide(window.innerWidth >= 768);
-    window.addEventListener('resize', onResize);
-    return () => window.removeEventListener('resize', onResize);
-  }, []);
   useEffect(() => {
     if (!open) return undefined;
     const onDown = (event: MouseEvent) => {
