@@ -139,7 +139,7 @@ class Handler : public std::enable_shared_from_this<Handler> {
   asio::awaitable<GResult<void>> connect_services(HandlerState& state, ble::Peripheral& device);
   // After a failed connection to `address`: no device current, the flag false.
   asio::awaitable<void> drop_failed_device(const std::string& address);
-  // The end of the disconnect handling: false to the page only for a connection it was told of.
+  // The end of the disconnect handling: false announced only if the flag counted the link as up.
   asio::awaitable<void> announce_disconnected(bool was_connected);
   asio::awaitable<GResult<void>> run_with_timeout(asio::awaitable<GResult<void>> op, std::string label);
   // Steps of the disconnect handling done with `state` held and the device already let go.
