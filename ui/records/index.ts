@@ -1,5 +1,5 @@
 // Public surface of the clinic records: services, pages, list pieces and the record routes.
-import { createElement } from 'react';
+import { createElement, type ReactElement } from 'react';
 import type { RouteObject } from 'react-router';
 import { PatientsPage } from './patients/PatientsPage';
 import { ReportsPage } from './reports/ReportsPage';
@@ -29,9 +29,12 @@ export { RecordServicesProvider, useRecordServices, type RecordServices } from '
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
 
-/** The signed-in record routes, for the signed-in layout's children. */
-export const recordRoutes: RouteObject[] = [
-  { path: 'patients', element: createElement(PatientsPage) },
-  { path: 'reports', element: createElement(ReportsPage) },
-  { path: 'patient', element: createElement(PatientPage) },
-];
+/** The record pages by signed-in path. */
+export const recordPages: Record<string, ReactElement> = {
+  '/patients': createElement(PatientsPage),
+  '/reports': createElement(ReportsPage),
+  '/patient': createElement(PatientPage),
+};
+
+/** The same as children of the signed-in layout. */
+export const recordRoutes: RouteObject[] = Object.entries(recordPages).map(([path, element]) => ({ path: path.slice(1), element }));

@@ -6,7 +6,7 @@ import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { buildPatient } from '../../frame/store/records';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
-import { RecordsPageHeader } from '../common/RecordsPageHeader';
+import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { ReportDetailsDialog, useReportDetailsView } from '../common/ReportDetailsSlot';
 import { PatientForm } from '../patients/PatientForm';
 import type { PatientWithReports } from '../patients/patientService';
@@ -79,7 +79,7 @@ export function PatientDetails({ id, onBack }: PatientDetailsProps) {
 
   return (
     <div className="records-page patient-details">
-      {!layout.isDesktopOS && <RecordsPageHeader title="Patient Details" onBack={onBack} />}
+      {!layout.isDesktopOS && <PageHeader title="Patient Details" backButton modal onBack={onBack} />}
       <div className="patient-details-head">
         {layout.isDesktopOS && (
           <button type="button" className="records-back" aria-label="Back" onClick={onBack}>

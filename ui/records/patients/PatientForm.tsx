@@ -6,7 +6,7 @@ import { getPlatform } from '../../frame/platform/platformInfo';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import type { Patient } from '../../frame/store/records';
 import { useRecordServices } from '../common/RecordServices';
-import { RecordsPageHeader } from '../common/RecordsPageHeader';
+import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { groupPhone, phoneEntry } from './patientBody';
 import { GENDER_OPTIONS, copyPatient, endOfToday, firstFormError, saveTexts } from './patientForm';
 import './patients.css';
@@ -86,7 +86,7 @@ export function PatientForm({ patient, visible = false, asScreen = false, onHide
   if (asScreen) {
     return (
       <form className="patient-form-screen" onSubmit={submit} noValidate>
-        <RecordsPageHeader title={texts.title} onBack={onHide} />
+        <PageHeader title={texts.title} backButton modal onBack={onHide} />
         <div className="patient-form-column">{fields}</div>
         <KeyboardSafeContainer behavior="position" enabled={getPlatform() === 'ios'} className="patient-form-footer">
           {buttons}

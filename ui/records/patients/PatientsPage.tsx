@@ -11,7 +11,7 @@ import { emptyPatient, type Patient } from '../../frame/store/records';
 import { useAppDispatch, useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
 import '../common/records.css';
-import { RecordsPageHeader } from '../common/RecordsPageHeader';
+import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { ActionSheet, PullToRefresh } from '../lists';
 import { PatientDetails } from '../patient/PatientDetails';
 import { PatientCards } from './PatientCards';
@@ -147,10 +147,10 @@ export function PatientsPage() {
     </div>
   ) : (
     <>
-      <RecordsPageHeader title="Patients">
+      <PageHeader title="Patients">
         <SearchBox value={search} onChangeText={setSearch} onClear={() => setSearch('')} placeholder="Search patients..." />
         {filterButton}
-      </RecordsPageHeader>
+      </PageHeader>
       {count}
     </>
   );

@@ -7,7 +7,7 @@ import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { SidebarContext } from '../../frame/layout/SidebarContext';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { ReportDetailsDialog, useReportDetailsView } from '../common/ReportDetailsSlot';
-import { RecordsPageHeader } from '../common/RecordsPageHeader';
+import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { PullToRefresh } from '../lists';
 import { DateRangePicker } from './DateRangePicker';
 import { ReportCard } from './ReportCard';
@@ -135,10 +135,10 @@ export function ReportsPage() {
     </div>
   ) : (
     <>
-      <RecordsPageHeader title="Reports">
+      <PageHeader title="Reports">
         {searchBox}
         {filterButton}
-      </RecordsPageHeader>
+      </PageHeader>
       <div className="reports-subline">
         <p className="records-count">
           Showing {list.reports.length} of {list.total} reports
