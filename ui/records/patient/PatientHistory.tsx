@@ -3,6 +3,7 @@ import { useMemo, useRef, useState } from 'react';
 import { AppButton, LoadingIndicator } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
+import { FilterButton } from '../common/FilterButton';
 import { DateRangePicker } from '../reports/DateRangePicker';
 import { ReportCard } from '../reports/ReportCard';
 import { ReportFilterPanel } from '../reports/ReportFilterPanel';
@@ -57,25 +58,17 @@ export function PatientHistory({ patientId, patient, onOpenReport }: PatientHist
         <span className="records-count">{headline}</span>
         <span className="records-desktop-tools">
           <DateRangePicker range={f.range} onChange={f.setRange} />
-          <button type="button" className="records-filter-button" aria-label="Filters" title="Filters" onClick={() => setPanelOpen(true)}>
-            <i className="pi pi-filter" />
-            {f.activeCount > 0 && <span className="records-badge">{f.activeCount}</span>}
-          </button>
+          <FilterButton count={f.activeCount} onClick={() => setPanelOpen(true)} />
         </span>
       </div>
       {layout.isDesktopOS ? (
         <ReportsTable
-          reports={list.reports}
-          total={list.total}
-          first={list.first}
-          rows={list.rows}
-          loading={list.loading}
+          {...list.table}
           emptyMessage={filterSet ? 'No reports match these filters.' : 'No reports yet.'}
           clinicianNames={names}
           sortBy={f.sort}
           hidePatientColumn
-          onPage={list.setPage}
-          onSortChange={f.setSort}
+              onSortChange={f.setSort}
           onRowClick={(r) => onOpenReport(r.id)}
         />
       ) : list.reports.length === 0 ? (
@@ -104,13 +97,7 @@ export function PatientHistory({ patientId, patient, onOpenReport }: PatientHist
         visible={panelOpen}
         onHide={() => setPanelOpen(false)}
         clinicians={filters.clinicians}
-        selectedClinicianId={f.clinicianId}
-        onClinicianChange={f.setClinicianId}
-        sortBy={f.sort}
-        onSortChange={f.setSort}
-        showMineOnly={f.mine}
-        onShowMineOnlyChange={f.setMine}
-        activeFiltersCount={f.activeCount}
+        {...f.panel}
         onClear={f.clear}
       />
     </div>

@@ -1,27 +1,19 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import '../testing/asLinux';
+import { describe, expect, it, vi } from 'vitest';
 
-vi.hoisted(() => {
-  (window as unknown as { __velmoraOs: { platform: string } }).__velmoraOs = { platform: 'linux' };
-});
 // The chart draws with SVG measurements jsdom lacks; its chunk is replaced here.
 vi.mock('./ScoreTrendChart', () => ({
   default: ({ points, color }: { points: unknown[]; color: string }) => <div data-testid="trend" data-points={points.length} data-color={color} />,
 }));
 
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
-import { fakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { screen, waitFor, within } from '@testing-library/react';
+import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientDetails } from './PatientDetails';
 import { PatientOverview } from './PatientOverview';
 import { patientStats, reportScore, scoreLevel, trendPoints, TREND_WINDOW_MS } from './scoreLevel';
 import type { Report } from '../reports/reportRecords';
 
-const cloud = fakeCloud();
-beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
-afterEach(() => {
-  cleanup();
-  cloud.seen.length = 0;
-});
-afterAll(() => cloud.server.close());
+const cloud = useFakeCloud();
 
 const NOW = Date.parse('2026-06-15T12:00:00.000Z');
 const DAY = 86_400_000;

@@ -1,23 +1,13 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import '../testing/asLinux';
+import { describe, expect, it } from 'vitest';
 
-// The desktop program on Linux; read once when the layout module loads.
-vi.hoisted(() => {
-  (window as unknown as { __velmoraOs: { platform: string } }).__velmoraOs = { platform: 'linux' };
-});
-
-import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { fakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientsPage } from './PatientsPage';
 import { firstFormError } from './patientForm';
 import { emptyPatient, type Patient } from '../../frame/store/records';
 
-const cloud = fakeCloud();
-beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
-afterEach(() => {
-  cleanup();
-  cloud.seen.length = 0;
-});
-afterAll(() => cloud.server.close());
+const cloud = useFakeCloud();
 
 const people = [
   { id: 3, first_name: 'adele', last_name: 'Brown', dob: '1990-02-14T00:00:00.000Z', gender: 'F', mrn: null, phone: '', email: 'a@b.c', created_at: '2026-01-02T15:04:00.000Z' },

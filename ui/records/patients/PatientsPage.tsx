@@ -10,6 +10,7 @@ import { setPatient } from '../../frame/store/deviceSlice';
 import { emptyPatient, type Patient } from '../../frame/store/records';
 import { useAppDispatch, useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
+import { FilterButton } from '../common/FilterButton';
 import '../common/records.css';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { ActionSheet, PullToRefresh } from '../lists';
@@ -118,12 +119,7 @@ export function PatientsPage() {
   };
 
   const count = <p className="records-count">{countLine(searched.length, patients.length)}</p>;
-  const filterButton = (
-    <button type="button" className="records-filter-button" title="Filters" aria-label="Filters" onClick={() => setSortOpen(true)}>
-      <i className="pi pi-sliders-h" />
-      {cardSort && <span className="records-badge">1</span>}
-    </button>
-  );
+  const filterButton = <FilterButton icon="pi pi-sliders-h" count={cardSort ? 1 : 0} onClick={() => setSortOpen(true)} />;
 
   const header = layout.isDesktopOS ? (
     <div className="records-desktop-header">

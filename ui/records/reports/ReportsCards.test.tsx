@@ -1,23 +1,13 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import '../testing/asAndroid';
+import { describe, expect, it } from 'vitest';
 
-// A phone: cards in the virtual list, pull to refresh, the action sheet.
-vi.hoisted(() => {
-  (window as unknown as { __velmoraOs: { platform: string } }).__velmoraOs = { platform: 'android' };
-});
-
-import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { fakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
 import { ReportsPage } from './ReportsPage';
 import { columnsFor } from './VirtualReportGrid';
 import type { Report } from './reportRecords';
 
-const cloud = fakeCloud();
-beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
-afterEach(() => {
-  cleanup();
-  cloud.seen.length = 0;
-});
-afterAll(() => cloud.server.close());
+const cloud = useFakeCloud();
 
 const report = (id: number): Report => ({ id, created_at: '2026-05-01T10:00:00.000Z', vyq_score: 70, patient: { first_name: 'Adam', last_name: `Smith ${id}` } });
 

@@ -1,21 +1,12 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import '../testing/asLinux';
+import { describe, expect, it, vi } from 'vitest';
 
-vi.hoisted(() => {
-  (window as unknown as { __velmoraOs: { platform: string } }).__velmoraOs = { platform: 'linux' };
-});
-
-import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { fakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
 import { ReportsPage } from './ReportsPage';
 import type { Report } from './reportRecords';
 
-const cloud = fakeCloud();
-beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
-afterEach(() => {
-  cleanup();
-  cloud.seen.length = 0;
-});
-afterAll(() => cloud.server.close());
+const cloud = useFakeCloud();
 
 const reports: Report[] = Array.from({ length: 25 }, (_, i) => ({
   id: i + 1,

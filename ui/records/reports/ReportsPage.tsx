@@ -9,6 +9,7 @@ import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { ReportDetailsDialog, useReportDetailsView } from '../common/ReportDetailsSlot';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { PullToRefresh } from '../lists';
+import { FilterButton } from '../common/FilterButton';
 import { DateRangePicker } from './DateRangePicker';
 import { ReportCard } from './ReportCard';
 import { ReportFilterPanel } from './ReportFilterPanel';
@@ -92,12 +93,7 @@ export function ReportsPage() {
     menu.current?.show(event);
   };
 
-  const filterButton = (
-    <button type="button" className="records-filter-button" title="Filters" aria-label="Filters" onClick={() => setPanelOpen(true)}>
-      <i className="pi pi-filter" />
-      {f.activeCount > 0 && <span className="records-badge">{f.activeCount}</span>}
-    </button>
-  );
+  const filterButton = <FilterButton count={f.activeCount} onClick={() => setPanelOpen(true)} />;
   const searchBox = (
     <SearchBox
       value={search}
@@ -152,16 +148,11 @@ export function ReportsPage() {
 
   const body = layout.isDesktopOS ? (
     <ReportsTable
-      reports={list.reports}
-      total={list.total}
-      first={list.first}
-      rows={list.rows}
-      loading={list.loading}
+      {...list.table}
       emptyMessage={searching ? 'No reports match your search or filters.' : 'No reports yet.'}
       clinicianNames={names}
       sortBy={f.sort}
       selectedId={menuReport?.id ?? null}
-      onPage={list.setPage}
       onSortChange={f.setSort}
       onRowClick={(r) => details.open(r.id)}
       onOptionsClick={openMenu}
@@ -213,13 +204,7 @@ export function ReportsPage() {
         patientOptions={patientOptions}
         selectedPatientId={f.patientId}
         onPatientChange={f.setPatientId}
-        selectedClinicianId={f.clinicianId}
-        onClinicianChange={f.setClinicianId}
-        sortBy={f.sort}
-        onSortChange={f.setSort}
-        showMineOnly={f.mine}
-        onShowMineOnlyChange={f.setMine}
-        activeFiltersCount={f.activeCount}
+        {...f.panel}
         onClear={clearAll}
       />
       <ReportContextMenu ref={menu} actions={actions} onHide={() => undefined} />

@@ -18,7 +18,17 @@ export function useReportFilterState() {
     setSort(null);
     setRange(null);
   };
-  return { patientId, setPatientId, clinicianId, setClinicianId, mine, setMine, sort, setSort, range, setRange, activeCount, clear };
+  /** What every filter panel of a report list is given. */
+  const panel = {
+    selectedClinicianId: clinicianId,
+    onClinicianChange: setClinicianId,
+    sortBy: sort,
+    onSortChange: setSort,
+    showMineOnly: mine,
+    onShowMineOnlyChange: setMine,
+    activeFiltersCount: activeCount,
+  };
+  return { patientId, setPatientId, clinicianId, setClinicianId, mine, setMine, sort, setSort, range, setRange, activeCount, clear, panel };
 }
 
 export type ReportFilterState = ReturnType<typeof useReportFilterState>;

@@ -103,5 +103,7 @@ export function useReportList({ organizationId, base, paged, initialRows }: Repo
     [],
   );
 
-  return { reports, total, moreRemaining, loading, loadingMore, first, rows, setPage, loadMore, refresh };
+  /** What a paged table of this list is given. */
+  const table = { reports, total, first, rows, loading, onPage: setPage };
+  return { reports, total, moreRemaining, loading, loadingMore, first, rows, setPage, loadMore, refresh, table };
 }

@@ -1,7 +1,8 @@
 // Component tests of the record pages: a memory store with a current clinic, the feedback
 // services, a memory router and record services over a recorded fake of the cloud API.
 import type { ReactNode } from 'react';
-import { render } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { cleanup, render } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import type { Storage } from 'redux-persist';
@@ -52,6 +53,18 @@ export function fakeCloud() {
       return seen.filter((s) => s.path === path);
     },
   };
+}
+
+/** The fake for one test file: listening for the file, emptied and unmounted after every test. */
+export function useFakeCloud() {
+  const cloud = fakeCloud();
+  beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
+  afterEach(() => {
+    cleanup();
+    cloud.seen.length = 0;
+  });
+  afterAll(() => cloud.server.close());
+  return cloud;
 }
 
 const identity: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
