@@ -8,7 +8,7 @@ import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { ReportDetailsDialog, useReportDetailsView } from '../common/ReportDetailsSlot';
-import { PatientForm } from '../patients/PatientForm';
+import { usePatientEditor } from '../patients/usePatientEditor';
 import type { PatientWithReports } from '../patients/patientService';
 import { PatientHistory } from './PatientHistory';
 import { PatientOverview } from './PatientOverview';
@@ -29,8 +29,8 @@ export function PatientDetails({ id, onBack }: PatientDetailsProps) {
   const DetailsView = useReportDetailsView();
   const [patient, setPatient] = useState<PatientWithReports | null>(null);
   const [loading, setLoading] = useState(true);
-  const [formOpen, setFormOpen] = useState(false);
   const [openReport, setOpenReport] = useState<number | null>(null);
+  const editor = usePatientEditor(() => void load());
 
   const load = useCallback(async () => {
     if (organization.id === null) return;
@@ -54,24 +54,7 @@ export function PatientDetails({ id, onBack }: PatientDetailsProps) {
   if (!patient) return null;
 
   const record = buildPatient(patient);
-  const edit = () => {
-    if (stack) {
-      stack.push({
-        key: `patient-form-${id}`,
-        node: (
-          <PatientForm
-            asScreen
-            patient={record}
-            onHide={() => stack.pop()}
-            onSaved={() => {
-              stack.pop();
-              void load();
-            }}
-          />
-        ),
-      });
-    } else setFormOpen(true);
-  };
+  const edit = () => editor.edit(record);
   const openReportById = (reportId: number) => {
     if (stack) stack.push({ key: `report-${reportId}`, node: DetailsView ? <DetailsView reportId={reportId} asScreen onClose={() => stack.pop()} /> : null });
     else setOpenReport(reportId);
@@ -103,15 +86,7 @@ export function PatientDetails({ id, onBack }: PatientDetailsProps) {
           <PatientHistory patientId={id} patient={patient} onOpenReport={openReportById} />
         </TabPanel>
       </TabView>
-      <PatientForm
-        patient={record}
-        visible={formOpen}
-        onHide={() => setFormOpen(false)}
-        onSaved={() => {
-          setFormOpen(false);
-          void load();
-        }}
-      />
+      {editor.drawer}
       <ReportDetailsDialog reportId={openReport} onClose={() => setOpenReport(null)} />
     </div>
   );

@@ -3,6 +3,7 @@ import type { Patient } from '../../frame/store/records';
 import { LoadingIndicator } from '../../frame/kit';
 import { ABSENT, paddedDate } from '../common/format';
 import { PatientAvatar, ReadyPill } from './PatientRow';
+import { RowButton } from '../common/RowButton';
 
 export interface PatientCardsProps {
   patients: Patient[];
@@ -28,17 +29,7 @@ export function PatientCards({ patients, loading, selectedId, onView, onOptions 
               P-{p.id} · {p.dob ? paddedDate(p.dob) : ABSENT}
             </div>
           </div>
-          <button
-            type="button"
-            className="records-icon-button"
-            aria-label="Options"
-            onClick={(event) => {
-              event.stopPropagation();
-              onOptions(p);
-            }}
-          >
-            <i className="pi pi-ellipsis-h" />
-          </button>
+          <RowButton label="Options" icon="pi pi-ellipsis-h" onPress={() => onOptions(p)} />
         </div>
       ))}
     </div>

@@ -16,7 +16,7 @@ import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { ActionSheet, PullToRefresh } from '../lists';
 import { PatientDetails } from '../patient/PatientDetails';
 import { PatientCards } from './PatientCards';
-import { PatientForm } from './PatientForm';
+import { usePatientEditor } from './usePatientEditor';
 import { PatientsTable } from './PatientsTable';
 import { CARD_SORTS, countLine, searchPatients, sortCards, type CardSort } from './patientList';
 import { usePatientList } from './usePatientList';
@@ -39,7 +39,6 @@ export function PatientsPage() {
   const [search, setSearch] = useState('');
   const [cardSort, setCardSort] = useState<CardSort | null>(null);
   const [actedOn, setActedOn] = useState<Patient>(emptyPatient);
-  const [formOpen, setFormOpen] = useState(false);
   const [sheetOpen, setSheetOpen] = useState(false);
   const [sortOpen, setSortOpen] = useState(false);
 
@@ -51,27 +50,8 @@ export function PatientsPage() {
     else navigate(`/patient/?id=${patient.id}`);
   };
 
-  const edit = (patient: Patient) => {
-    if (stack) {
-      stack.push({
-        key: `patient-form-${patient.id ?? 'new'}`,
-        node: (
-          <PatientForm
-            asScreen
-            patient={patient}
-            onHide={() => stack.pop()}
-            onSaved={() => {
-              stack.pop();
-              void reload();
-            }}
-          />
-        ),
-      });
-      return;
-    }
-    setActedOn(patient);
-    setFormOpen(true);
-  };
+  const editor = usePatientEditor(() => void reload());
+  const edit = editor.edit;
 
   const newScan = (patient: Patient) => {
     dispatch(setPatient(patient));
@@ -205,15 +185,7 @@ export function PatientsPage() {
           <AppButton onClick={() => setSortOpen(false)}>Apply</AppButton>
         </div>
       </Sidebar>
-      <PatientForm
-        patient={actedOn}
-        visible={formOpen}
-        onHide={() => setFormOpen(false)}
-        onSaved={() => {
-          setFormOpen(false);
-          void reload();
-        }}
-      />
+      {editor.drawer}
     </div>
   );
 }

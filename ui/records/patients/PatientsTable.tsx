@@ -7,6 +7,7 @@ import type { Patient } from '../../frame/store/records';
 import { ABSENT, mediumDate, shortTime } from '../common/format';
 import { DataTableTheme } from '../lists';
 import { PatientAvatar, ReadyPill } from './PatientRow';
+import { RowButton } from '../common/RowButton';
 
 export interface PatientsTableProps {
   patients: Patient[];
@@ -78,17 +79,7 @@ export function PatientsTable({ patients, loading, search, selectedId, onView, o
         <Column field="mrn" header="MRN" sortable body={(p: Patient) => p.mrn || ABSENT} />
         <Column
           body={(p: Patient) => (
-            <button
-              type="button"
-              className="records-icon-button"
-              aria-label={`Actions for ${p.full_name}`}
-              onClick={(event) => {
-                event.stopPropagation();
-                onMenu(event, p);
-              }}
-            >
-              <i className="pi pi-ellipsis-v" />
-            </button>
+            <RowButton label={`Actions for ${p.full_name}`} icon="pi pi-ellipsis-v" onPress={(event) => onMenu(event, p)} />
           )}
         />
       </DataTable>

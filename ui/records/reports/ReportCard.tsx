@@ -5,6 +5,7 @@ import { ageAtScan, scanDateText } from './reportDates';
 import { MODE_PILLS, cardScore, modeOf, patientName } from './reportDisplay';
 import type { Report } from './reportRecords';
 import { ReportPill } from './ReportPills';
+import { RowButton } from '../common/RowButton';
 
 export interface ReportCardProps {
   report: Report;
@@ -50,17 +51,7 @@ export function ReportCard({ report, clinicianName, selected, onClick, onOptions
               {age !== undefined ? `${age} yrs · ` : ''}R-{report.id}
             </div>
           </div>
-          <button
-            type="button"
-            className="records-icon-button"
-            aria-label="Report options"
-            onClick={(event) => {
-              event.stopPropagation();
-              onOptionsClick?.(event, report);
-            }}
-          >
-            <i className="pi pi-ellipsis-h" />
-          </button>
+          <RowButton label="Report options" icon="pi pi-ellipsis-h" onPress={(event) => onOptionsClick?.(event, report)} />
         </div>
         <div className="report-card-description">{band.description}</div>
         <div className="report-card-foot">

@@ -10,6 +10,7 @@ import { MODE_PILLS, NO_PATIENT, SORT_KEYS, columnOf, modeOf, patientName, statu
 import type { Report, ReportSort } from './reportRecords';
 import { ReportPill } from './ReportPills';
 import { ScoreCell } from './ScoreCell';
+import { RowButton } from '../common/RowButton';
 
 export interface ReportsTableProps {
   reports: Report[];
@@ -114,17 +115,7 @@ export function ReportsTable(props: ReportsTableProps) {
         {props.onOptionsClick && (
           <Column
             body={(r: Report) => (
-              <button
-                type="button"
-                className="records-icon-button"
-                aria-label={`Options for report R-${r.id}`}
-                onClick={(event) => {
-                  event.stopPropagation();
-                  props.onOptionsClick?.(event, r);
-                }}
-              >
-                <i className="pi pi-ellipsis-v" />
-              </button>
+              <RowButton label={`Options for report R-${r.id}`} icon="pi pi-ellipsis-v" onPress={(event) => props.onOptionsClick?.(event, r)} />
             )}
           />
         )}
