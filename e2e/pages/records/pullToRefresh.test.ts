@@ -1,26 +1,17 @@
 // Pull to refresh with real touch input on a 390 × 844 touch screen.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, CDPSession, Page } from 'playwright-core';
-import { launchChromium, startHarness, type Harness } from '../../lib/chromium';
+import { describe, expect, it } from 'vitest';
+import type { CDPSession, Page } from 'playwright-core';
+import { recordPages } from './recordPages';
 
-let harness: Harness;
-let browser: Browser;
-beforeAll(async () => {
-  harness = await startHarness(new URL('./harness/', import.meta.url));
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await harness?.close();
-});
+const pages = recordPages();
 
 async function open(): Promise<{ page: Page; touch: CDPSession }> {
-  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await pages.browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
   // A phone: the platform global the shell would publish.
   await page.addInitScript(() => {
     (window as unknown as { __velmoraOs: unknown }).__velmoraOs = { platform: 'android' };
   });
-  await page.goto(harness.url);
+  await page.goto(pages.url);
   await page.waitForSelector('#inner');
   return { page, touch: await page.context().newCDPSession(page) };
 }

@@ -1,6 +1,9 @@
 // The record list pieces in a real browser: pull to refresh over a list with a scrollable inner list.
 import { createRoot } from 'react-dom/client';
 import { PullToRefresh } from '../../../../ui/records/lists/PullToRefresh';
+import { PatientOverview } from '../../../../ui/records/patient/PatientOverview';
+
+const scene = new URLSearchParams(window.location.search).get('scene') ?? 'pull';
 
 declare global {
   interface Window {
@@ -9,7 +12,35 @@ declare global {
 }
 window.__refreshes = 0;
 
-function Scene() {
+const DAY = 86_400_000;
+const now = Date.now();
+const scored = (id: number, daysAgo: number, score: unknown) => ({
+  id,
+  created_at: new Date(now - daysAgo * DAY).toISOString(),
+  ai_analysis: JSON.stringify({ vyqScore: score }),
+});
+
+/** The overview below a screen of other content: the trend card starts out of view. */
+function TrendScene() {
+  return (
+    <div id="scroller" style={{ height: '100vh', overflowY: 'auto' }}>
+      <div style={{ height: 2000 }}>above the overview</div>
+      <PatientOverview
+        now={now}
+        patient={{
+          id: 2,
+          first_name: 'Adam',
+          last_name: 'Smith',
+          dob: '1990-05-01T00:00:00.000Z',
+          gender: 'M',
+          reports: [scored(1, 1, 80), scored(2, 4, 50), scored(3, 9, 49), scored(4, 15, '72'), scored(5, 31, 95)],
+        }}
+      />
+    </div>
+  );
+}
+
+function PullScene() {
   return (
     <div style={{ height: '100vh' }}>
       <PullToRefresh
@@ -35,4 +66,4 @@ function Scene() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(<Scene />);
+createRoot(document.getElementById('root')!).render(scene === 'trend' ? <TrendScene /> : <PullScene />);
