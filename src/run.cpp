@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "config/application_context.hpp"
+#include "config/generated_context.hpp"
 #include "platform/core/log.hpp"
 #include "platform/webview/application.hpp"
 #include "src/context_thread.hpp"

@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include "config/application_context.hpp"
+#include "config/generated_context.hpp"
 
 using namespace velmora;
 

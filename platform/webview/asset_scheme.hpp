@@ -7,7 +7,7 @@
 
 #include <asio/thread_pool.hpp>
 
-#include "config/asset_table.hpp"
+#include "platform/context/asset_table.hpp"
 #include "platform/webview/gobject.hpp"
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/test_hooks.hpp"

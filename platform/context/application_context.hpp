@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/asset_table.hpp"
-#include "config/permissions.hpp"
+#include "platform/context/asset_table.hpp"
+#include "platform/context/permissions.hpp"
 
 namespace velmora {
 
@@ -71,10 +71,5 @@ struct ApplicationContext {
   AssetTable assets;
   Icon default_icon;                   // 32 x 32 RGBA (4096 bytes)
 };
-
-// The one construction routine, generated at build time from config/velmora.json, the
-// permission catalogue and the interface's output folder; run once on the 8 MiB context
-// creation thread.
-ApplicationContext build_application_context();
 
 }  // namespace velmora

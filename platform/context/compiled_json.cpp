@@ -1,4 +1,4 @@
-#include "config/compiled_json.hpp"
+#include "platform/context/compiled_json.hpp"
 
 namespace velmora {
 
