@@ -496,7 +496,7 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
     << "  ctx.dev_url = " << literal(dev_url) << ";\n"
     << "  ctx.frontend_dist = " << literal(frontend_dist) << ";\n"
     << "  ctx.bundle_icons = " << string_list(icons) << ";\n"
-    << "  ctx.plugins = parse_compiled_json(" << literal(plugins.dump()) << ");\n"
+    << "  ctx.plugins = parse_compiled_ordered_json(" << literal(plugins.dump()) << ");\n"
     << "  ctx.assets = generated::asset_table();\n"
     << package
     << "  std::vector<acl::Manifest> manifests;\n  manifests.reserve(" << manifests->size() << ");\n"

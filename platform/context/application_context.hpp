@@ -65,7 +65,8 @@ struct ApplicationContext {
   std::string dev_url;                 // "http://127.0.0.1:3000" (dev builds only)
   std::string frontend_dist;           // "../out"
   std::vector<std::string> bundle_icons;
-  nlohmann::json plugins;              // object: "updater", "deep-link", ...
+  // Object: "updater", "deep-link", ...; ordered, the type plug-ins read their section as.
+  nlohmann::ordered_json plugins;
   PackageInfo package;
   Permissions permissions;
   AssetTable assets;

@@ -7,4 +7,8 @@ nlohmann::json parse_compiled_json(std::string_view text) {
   return nlohmann::json::parse(text.begin(), text.end());
 }
 
+nlohmann::ordered_json parse_compiled_ordered_json(std::string_view text) {
+  return nlohmann::ordered_json::parse(text.begin(), text.end());
+}
+
 }  // namespace velmora

@@ -574,10 +574,10 @@ std::shared_ptr<SubscriptionHandler> queue_feeder(runtime::Queue<Bytes>::Sender 
 
 awaitable<GResult<BytesReceiver>> Handler::subscribe_channel(Uuid c, std::optional<Uuid> s) {
   auto ends = runtime::Queue<Bytes>::unbounded();
-  auto handler = queue_feeder(std::move(ends.first));
+  auto handler = queue_feeder(std::move(ends.sender));
   auto r = co_await subscribe(c, s, std::move(handler));
   if (!r) co_return err(r.error());
-  co_return std::move(ends.second);
+  co_return std::move(ends.receiver);
 }
 
 awaitable<GResult<void>> Handler::unsubscribe(Uuid c) {

@@ -11,7 +11,6 @@
 namespace velmora::gattway {
 
 using asio::awaitable;
-using json = nlohmann::ordered_json;
 
 // --- the slot ------------------------------------------------------------------
 
@@ -76,10 +75,9 @@ class Bodies {
     log::info("Scanning for BLE devices");
     auto h = slot_.get();
     if (!h) co_return failed(h.error());
-    // No structured bindings in coroutines: GCC 12 miscompiles them.
     auto ends = runtime::Queue<std::vector<BleDevice>>::bounded(1);
-    auto tx = std::move(ends.first);
-    auto rx = std::move(ends.second);
+    auto tx = std::move(ends.sender);
+    auto rx = std::move(ends.receiver);
     auto forward = [rx = std::move(rx), channel = c.on_devices]() mutable -> awaitable<void> {
       return forward_devices(std::move(rx), channel);
     };
@@ -110,10 +108,9 @@ class Bodies {
   awaitable<Answer> body(cmd::ScanningState c) {
     auto h = slot_.get();
     if (!h) co_return failed(h.error());
-    // No structured bindings in coroutines: GCC 12 miscompiles them.
     auto ends = runtime::Queue<bool>::bounded(1);
-    auto tx = std::move(ends.first);
-    auto rx = std::move(ends.second);
+    auto tx = std::move(ends.sender);
+    auto rx = std::move(ends.receiver);
     co_await h.value()->set_scanning_update_channel(std::move(tx));
     const bool scanning = co_await h.value()->is_scanning();
     if (!c.update.send(scanning)) log::warn("failed to send scanning state to the front-end: {}", kChannelGone);
@@ -164,10 +161,9 @@ class Bodies {
   awaitable<Answer> body(cmd::ConnectionState c) {
     auto h = slot_.get();
     if (!h) co_return failed(h.error());
-    // No structured bindings in coroutines: GCC 12 miscompiles them.
     auto ends = runtime::Queue<bool>::bounded(1);
-    auto tx = std::move(ends.first);
-    auto rx = std::move(ends.second);
+    auto tx = std::move(ends.sender);
+    auto rx = std::move(ends.receiver);
     co_await h.value()->add_connection_update_channel(std::move(tx));
     if (!c.update.send(h.value()->is_connected()))
       log::warn("Failed to send connection state to the front-end: {}", kChannelGone);

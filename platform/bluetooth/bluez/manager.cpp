@@ -559,8 +559,8 @@ class BluezPeripheral final : public Peripheral, public std::enable_shared_from_
   asio::awaitable<BleResult<NotificationStream>> notifications() override {
     auto ends = runtime::Queue<Notification>::unbounded();
     std::lock_guard lock(m_);
-    streams_.push_back(std::move(ends.first));
-    co_return std::move(ends.second);
+    streams_.push_back(std::move(ends.sender));
+    co_return std::move(ends.receiver);
   }
 
   // From the bus thread.
@@ -718,8 +718,8 @@ class BluezAdapter final : public Adapter {
   asio::awaitable<BleResult<EventStream>> events() override {
     auto ends = runtime::Queue<CentralEvent>::unbounded();
     std::lock_guard lock(bus_->m);
-    bus_->listeners.push_back(std::move(ends.first));
-    co_return std::move(ends.second);
+    bus_->listeners.push_back(std::move(ends.sender));
+    co_return std::move(ends.receiver);
   }
 
   asio::awaitable<BleResult<void>> start_scan(std::vector<Uuid> services) override {
