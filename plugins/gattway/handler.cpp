@@ -161,6 +161,7 @@ awaitable<void> Handler::handle_disconnect(std::string id) {
     co_return;
   }
   log::debug("locking state for disconnect");
+  bool was_connected = false;
   {
     auto state = co_await state_.lock();
     log::info("disconnecting");
@@ -174,9 +175,16 @@ awaitable<void> Handler::handle_disconnect(std::string id) {
       }
       dev->reset();
     }
+    was_connected = connected_rx_.current();
     co_await tear_down(*state);
   }
-  co_await send_connection_update(false);
+  co_await announce_disconnected(was_connected);
+}
+
+awaitable<void> Handler::announce_disconnected(bool was_connected) {
+  // A device that never got connected (a failed or cancelled attempt) changes nothing
+  // the page was told; the flag is still written, so a waiting attempt ends.
+  if (was_connected) co_await send_connection_update(false);
   connected_tx_.send(false);
 }
 
@@ -335,6 +343,7 @@ awaitable<void> Handler::send_scan_update(bool value) {
 
 awaitable<void> Handler::retire_other_device(const std::string& address) {
   std::shared_ptr<ble::Peripheral> old;
+  bool was_connected = false;
   {
     auto state = co_await state_.lock();
     {
@@ -343,10 +352,10 @@ awaitable<void> Handler::retire_other_device(const std::string& address) {
     }
     if (!old) co_return;
     log::info("replacing device {} by {}", old->id(), address);
+    was_connected = connected_rx_.current();
     co_await tear_down(*state);
   }
-  co_await send_connection_update(false);
-  connected_tx_.send(false);
+  co_await announce_disconnected(was_connected);
   // The link itself goes too; its own disconnect event then names no current device.
   auto closed = co_await old->disconnect();
   if (!closed) log::warn("Failed to disconnect the previous device: {}", closed.error().text());
@@ -381,11 +390,7 @@ awaitable<GResult<void>> Handler::connect(std::string address, OnDisconnectHandl
     }
   }
   if (!attempt) {
-    {
-      auto dev = co_await connected_device_.lock();
-      dev->reset();
-    }
-    connected_tx_.send(false);
+    co_await drop_failed_device(address);
     log::error("Failed to connect device: {}", attempt.error().display());
     co_return attempt;
   }
@@ -393,21 +398,23 @@ awaitable<GResult<void>> Handler::connect(std::string address, OnDisconnectHandl
   log::debug("locking state");
   {
     auto state = co_await state_.lock();
+    // Held from here to the task's start: the services cached and the device handed to
+    // the notification task are then the same, current one.
+    auto dev = co_await connected_device_.lock();
+    // Another call may have made another device current since the attempt, or ended it.
+    if (!*dev || (*dev)->id() != address) co_return err(Error::no_device_connected());
     state->on_disconnect = std::move(hook);
     log::debug("connecting services");
-    auto services = co_await connect_services(*state);
+    auto services = co_await connect_services(*state, **dev);
     if (!services) co_return services;
     log::debug("Starting notification task");
-    {
-      auto dev = co_await connected_device_.lock();
-      // A task of an earlier connection to this device would deliver every
-      // notification a second time.
-      if (state->notify_task) state->notify_task->stop();
-      auto body = [device = *dev, listeners = listeners_, workers = workers_, blocking = blocking_]() {
-        return listen_notify(device, listeners, workers, blocking);
-      };
-      state->notify_task = Task::spawn(workers_, std::move(body));
-    }
+    // A task of an earlier connection to this device would deliver every
+    // notification a second time.
+    if (state->notify_task) state->notify_task->stop();
+    auto body = [device = *dev, listeners = listeners_, workers = workers_, blocking = blocking_]() {
+      return listen_notify(device, listeners, workers, blocking);
+    };
+    state->notify_task = Task::spawn(workers_, std::move(body));
   }
   co_await send_connection_update(true);
   log::info("connecting done");
@@ -463,16 +470,25 @@ awaitable<GResult<void>> Handler::connect_device(std::string address) {
   co_return err(Error::connection_failed());
 }
 
-awaitable<GResult<void>> Handler::connect_services(HandlerState& state) {
-  auto dev = co_await connected_device_.lock();
-  if (!*dev) co_return err(Error::no_device_connected());
+awaitable<GResult<void>> Handler::connect_services(HandlerState& state, ble::Peripheral& device) {
   log::debug("starting service discovery");
-  auto found = co_await (*dev)->discover_services();
+  auto found = co_await device.discover_services();
   if (!found) co_return err(Error(found.error()));
   log::debug("service discovery done");
-  for (const auto& s : (*dev)->services())
+  for (const auto& s : device.services())
     for (const auto& c : s.characteristics) state.known_characteristics.push_back(c);
   co_return GResult<void>{};
+}
+
+awaitable<void> Handler::drop_failed_device(const std::string& address) {
+  // Under `state`, so this cannot fall between another connect's service discovery and
+  // the start of its notification task; and only our own device: one that another call
+  // has made current since is not ours to clear.
+  auto state = co_await state_.lock();
+  auto dev = co_await connected_device_.lock();
+  if (*dev && (*dev)->id() != address) co_return;
+  dev->reset();
+  connected_tx_.send(false);
 }
 
 awaitable<GResult<void>> Handler::disconnect() {
@@ -508,9 +524,15 @@ awaitable<GResult<void>> Handler::disconnect() {
     }
     log::debug("device is not connected");
   }
-  // The link is gone (or cannot be asked about): end the connection here too, so the
-  // Handler does not go on believing it is connected.
-  co_await handle_disconnect(device->id());
+  // The link is gone (or cannot be asked about). A connection the Handler still believes
+  // in lost its disconnect event: end it here. Otherwise this is a connect attempt under
+  // way, which is left alone.
+  bool hooked;
+  {
+    auto state = co_await state_.lock();
+    hooked = state->on_disconnect.has_value();
+  }
+  if (connected_rx_.current() || hooked) co_await handle_disconnect(device->id());
   co_return err(Error::no_device_connected());
 }
 
@@ -652,11 +674,7 @@ awaitable<GResult<std::vector<Service>>> Handler::discover_services(std::string 
       co_await retire_other_device(address);
       auto connected = co_await connect_device(address);
       if (!connected) {
-        {
-          auto dev = co_await connected_device_.lock();
-          dev->reset();
-        }
-        connected_tx_.send(false);
+        co_await drop_failed_device(address);
         log::error("Failed to connect for discovery: {}", connected.error().display());
         co_return err(connected.error());
       }
