@@ -30,6 +30,20 @@ awaitable<void> run_subscription(std::shared_ptr<SubscriptionHandler> h, Bytes b
   if (!out.ok()) throw std::runtime_error("failed to run sync callback");
 }
 
+// Sends `value` to each state channel in turn (each waits for room) and drops those whose
+// receiving side is gone; `what` names the update in the warning. The caller holds the
+// state lock across the call.
+awaitable<void> fan_out(std::vector<BoolSender>& senders, bool value, const char* what) {
+  std::vector<std::size_t> gone;
+  for (std::size_t i = 0; i < senders.size(); ++i) {
+    if (!co_await senders[i].send(value)) {
+      log::warn("Failed to send {}: {}", what, "the receiving side is gone");
+      gone.push_back(i);
+    }
+  }
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) senders.erase(senders.begin() + static_cast<long>(*it));
+}
+
 awaitable<void> run_hook(OnDisconnectHandler hook) {
   if (hook.async) co_await hook.async();
   else if (hook.sync) hook.sync();
@@ -191,15 +205,7 @@ awaitable<void> Handler::announce_disconnected(bool was_connected) {
 awaitable<void> Handler::send_connection_update(bool value) {
   auto state = co_await state_.lock();
   log::info("sending connection update to {} listeners", state->connection_update_senders.size());
-  std::vector<std::size_t> gone;
-  for (std::size_t i = 0; i < state->connection_update_senders.size(); ++i) {
-    if (!co_await state->connection_update_senders[i].send(value)) {
-      log::warn("Failed to send connection update: {}", "the receiving side is gone");
-      gone.push_back(i);
-    }
-  }
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-    state->connection_update_senders.erase(state->connection_update_senders.begin() + static_cast<long>(*it));
+  co_await fan_out(state->connection_update_senders, value, "connection update");
 }
 
 awaitable<void> Handler::add_connection_update_channel(BoolSender sender) {
@@ -328,15 +334,7 @@ awaitable<void> Handler::set_scanning_update_channel(BoolSender sender) {
 
 awaitable<void> Handler::send_scan_update(bool value) {
   auto state = co_await state_.lock();
-  std::vector<std::size_t> gone;
-  for (std::size_t i = 0; i < state->scan_update_senders.size(); ++i) {
-    if (!co_await state->scan_update_senders[i].send(value)) {
-      log::warn("Failed to send scan update: {}", "the receiving side is gone");
-      gone.push_back(i);
-    }
-  }
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-    state->scan_update_senders.erase(state->scan_update_senders.begin() + static_cast<long>(*it));
+  co_await fan_out(state->scan_update_senders, value, "scan update");
 }
 
 // Connection lifecycle -----------------------------------------------------------
@@ -596,10 +594,10 @@ std::shared_ptr<SubscriptionHandler> queue_feeder(runtime::Queue<Bytes>::Sender 
 
 awaitable<GResult<BytesReceiver>> Handler::subscribe_channel(Uuid c, std::optional<Uuid> s) {
   auto ends = runtime::Queue<Bytes>::unbounded();
-  auto handler = queue_feeder(std::move(ends.first));
+  auto handler = queue_feeder(std::move(ends.sender));
   auto r = co_await subscribe(c, s, std::move(handler));
   if (!r) co_return err(r.error());
-  co_return std::move(ends.second);
+  co_return std::move(ends.receiver);
 }
 
 awaitable<GResult<void>> Handler::unsubscribe(Uuid c) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/asset_table.hpp"
+#include "platform/context/asset_table.hpp"
 #include "platform/core/result.hpp"
 
 namespace velmora::assets {

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/asset_table.hpp"
-#include "config/permissions.hpp"
+#include "platform/context/asset_table.hpp"
+#include "platform/context/permissions.hpp"
 
 namespace velmora {
 
@@ -65,16 +65,12 @@ struct ApplicationContext {
   std::string dev_url;                 // "http://127.0.0.1:3000" (dev builds only)
   std::string frontend_dist;           // "../out"
   std::vector<std::string> bundle_icons;
-  nlohmann::json plugins;              // object: "updater", "deep-link", ...
+  // Object: "updater", "deep-link", ...; ordered, the type plug-ins read their section as.
+  nlohmann::ordered_json plugins;
   PackageInfo package;
   Permissions permissions;
   AssetTable assets;
   Icon default_icon;                   // 32 x 32 RGBA (4096 bytes)
 };
-
-// The one construction routine, generated at build time from config/velmora.json, the
-// permission catalogue and the interface's output folder; run once on the 8 MiB context
-// creation thread.
-ApplicationContext build_application_context();
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "config/permissions.hpp"
+#include "platform/context/permissions.hpp"
 
 namespace velmora {
 namespace {

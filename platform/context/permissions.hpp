@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/acl.hpp"
+#include "platform/context/acl.hpp"
 
 namespace velmora {
 

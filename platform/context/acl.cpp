@@ -1,4 +1,4 @@
-#include "config/acl.hpp"
+#include "platform/context/acl.hpp"
 
 #include <functional>
 #include <set>

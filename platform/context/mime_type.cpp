@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "config/asset_table.hpp"
+#include "platform/context/asset_table.hpp"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "config/asset_builder.hpp"
+#include "platform/context/asset_builder.hpp"
 
 #include <algorithm>
 #include <atomic>

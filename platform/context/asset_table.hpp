@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/perfect_hash.hpp"
+#include "platform/context/perfect_hash.hpp"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "config/perfect_hash.hpp"
+#include "platform/context/perfect_hash.hpp"
 
 #include <gtest/gtest.h>
 

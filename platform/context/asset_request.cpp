@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "config/asset_table.hpp"
+#include "platform/context/asset_table.hpp"
 #include "platform/core/log.hpp"
 
 namespace velmora {

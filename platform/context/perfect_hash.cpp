@@ -1,10 +1,10 @@
-#include "config/perfect_hash.hpp"
+#include "platform/context/perfect_hash.hpp"
 
 #include <algorithm>
 #include <numeric>
 #include <unordered_set>
 
-#include "config/siphash.hpp"
+#include "platform/context/siphash.hpp"
 
 namespace velmora::perfect_hash {
 

@@ -1,4 +1,4 @@
-#include "config/siphash.hpp"
+#include "platform/context/siphash.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "config/asset_builder.hpp"
-#include "config/asset_table.hpp"
+#include "platform/context/asset_builder.hpp"
+#include "platform/context/asset_table.hpp"
 
 using namespace velmora;
 

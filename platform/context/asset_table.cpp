@@ -1,4 +1,4 @@
-#include "config/asset_table.hpp"
+#include "platform/context/asset_table.hpp"
 
 #include <brotli/decode.h>
 
