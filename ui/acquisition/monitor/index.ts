@@ -1,0 +1,2 @@
+// Public surface of the scanning pages.
+export { SuperMonitorPage } from './SuperMonitorPage';
