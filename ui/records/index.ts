@@ -4,6 +4,10 @@ import type { RouteObject } from 'react-router';
 import { PatientsPage } from './patients/PatientsPage';
 import { ReportsPage } from './reports/ReportsPage';
 import { PatientPage } from './patient/PatientPage';
+import { ReportDetailsProvider } from './common/ReportDetailsSlot';
+import { ReportDetails } from './details/ReportDetails';
+import { ReportDetailsPage } from './details/ReportDetailsPage';
+import { FunctionalProfilePage } from './functionalProfile/FunctionalProfilePage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -28,12 +32,25 @@ export { PullToRefresh, ActionSheet, DataTableTheme, dataTableTheme, type Action
 export { RecordServicesProvider, useRecordServices, type RecordServices } from './common/RecordServices';
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
+export { ReportDetails, type ReportDetailsProps } from './details/ReportDetails';
+export { ReportDetailsPage } from './details/ReportDetailsPage';
+export { BiologicalAgeEstimate, type BiologicalAgeResult } from './details/biologicalAge';
+export { mergeInsights, readInsights, type InsightsRecord, type ReadInsights } from './details/insights';
+export { EcgStrip } from './details/EcgStrip';
+export { ReportChartSuite } from './reportCharts/ReportChartSuite';
+export { FunctionalProfilePage } from './functionalProfile/FunctionalProfilePage';
+export { FunctionalProfileWheel, type FunctionalProfile } from './functionalProfile/FunctionalProfileWheel';
+
+/** The lists open reports through the details view plugged in here. */
+const withDetails = (page: ReactElement) => createElement(ReportDetailsProvider, { view: ReportDetails }, page);
 
 /** The record pages by signed-in path. */
 export const recordPages: Record<string, ReactElement> = {
-  '/patients': createElement(PatientsPage),
-  '/reports': createElement(ReportsPage),
-  '/patient': createElement(PatientPage),
+  '/patients': withDetails(createElement(PatientsPage)),
+  '/reports': withDetails(createElement(ReportsPage)),
+  '/patient': withDetails(createElement(PatientPage)),
+  '/report-details': createElement(ReportDetailsPage),
+  '/functional-profile': createElement(FunctionalProfilePage),
 };
 
 /** The same as children of the signed-in layout. */
