@@ -8,7 +8,7 @@ import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
 import { DevicesPage, DeviceStatusChip, LeaseKeeper } from './acquisition/devices';
-import { SuperMonitorPage } from './acquisition/monitor';
+import { MonitorPage, SuperMonitorPage } from './acquisition/monitor';
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
 import { SignedInLayout } from './frame/signedIn/SignedInLayout';
@@ -24,6 +24,7 @@ const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper };
 const signedInPages: Record<string, ReactElement> = {
   '/dashboard': <DashboardPlaceholder />,
   '/devices': <DevicesPage />,
+  '/monitor': <MonitorPage />,
   '/super-monitor': <SuperMonitorPage />,
   ...recordPages,
 };

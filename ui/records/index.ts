@@ -1,5 +1,5 @@
 // Public surface of the clinic records: services, pages, list pieces and the record routes.
-import { createElement, type ReactElement } from 'react';
+import { createElement, lazy, type ReactElement } from 'react';
 import type { RouteObject } from 'react-router';
 import { PatientsPage } from './patients/PatientsPage';
 import { ReportsPage } from './reports/ReportsPage';
@@ -32,6 +32,9 @@ export { PullToRefresh, ActionSheet, DataTableTheme, dataTableTheme, type Action
 export { RecordServicesProvider, useRecordServices, type RecordServices } from './common/RecordServices';
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
+export type { ApexChartProps, ChartOptions } from './charts';
+/** The chart wrapper for other rooms; loaded on first use, the library is large. */
+export const LazyApexChart = lazy(() => import('./charts/ApexChart').then((m) => ({ default: m.ApexChart })));
 export { ReportDetails, type ReportDetailsProps } from './details/ReportDetails';
 export { ReportDetailsPage } from './details/ReportDetailsPage';
 export { BiologicalAgeEstimate, type BiologicalAgeResult } from './details/biologicalAge';

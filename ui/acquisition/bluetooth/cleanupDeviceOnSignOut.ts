@@ -1,6 +1,7 @@
-// Releases the sensor at sign-out: disconnect (bounded), then forget the device and the patient.
+// Releases the sensor at sign-out: disconnect (bounded), then forget the device, the patient and a kept scan.
 import { store } from '../../frame/store/pageStore';
 import { clearDevice, clearPatient } from '../../frame/store/deviceSlice';
+import { clearKeptScan } from '../../frame/store/keptScanSlice';
 import type { AppDispatch, RootState } from '../../frame/store/stateStore';
 import { BleBackend } from './bleBackend';
 
@@ -35,6 +36,8 @@ export function createDeviceCleanup(deps: DeviceCleanupDeps): () => Promise<void
 
   const run = async () => {
     try {
+      // A scan kept for a resend belongs to the user signing out.
+      if (deps.getState().keptScan.scan) deps.dispatch(clearKeptScan());
       const { device, patient } = deps.getState().device;
       if (!device && (patient?.id === null || patient?.id === undefined)) return;
       if (device?.type === 'bluetooth') {

@@ -1,8 +1,10 @@
-// The interface's one application store: the persisted signed-in state and this window's device state.
+// The interface's one application store: the persisted signed-in state, this window's device state
+// and a scan kept after a failed upload.
 import { combineReducers, configureStore } from '@reduxjs/toolkit';
 import { FLUSH, PAUSE, PERSIST, persistReducer, persistStore, PURGE, REGISTER, REHYDRATE, type Storage } from 'redux-persist';
 import createWebStorage from 'redux-persist/es/storage/createWebStorage';
 import { deviceReducer } from './deviceSlice';
+import { keptScanReducer } from './keptScanSlice';
 import { sessionReducer } from './sessionSlice';
 
 /** Local-storage key of the signed-in state: "persist:" + this. */
@@ -12,6 +14,7 @@ export function createStateStore(storage: Storage = createWebStorage('local')) {
   const reducer = combineReducers({
     auth: persistReducer({ key: SESSION_PERSIST_KEY, storage }, sessionReducer),
     device: deviceReducer,
+    keptScan: keptScanReducer,
   });
   const store = configureStore({
     reducer,

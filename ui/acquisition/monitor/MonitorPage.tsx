@@ -1,0 +1,439 @@
+// "/monitor": a live scan for the chosen patient, its upload, and the answer's score and indexes.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
+import { useStore } from 'react-redux';
+import { AppButton, FormField, SelectField, TabBarSpacer, useMessageDialog, useToast } from '../../frame/kit';
+import { useLayoutMode } from '../../frame/platform/layoutMode';
+import { PageHeader } from '../../frame/signedIn/PageHeader';
+import { setPatient } from '../../frame/store/deviceSlice';
+import { clearKeptScan, type KeptScan } from '../../frame/store/keptScanSlice';
+import type { Patient } from '../../frame/store/records';
+import type { RootState } from '../../frame/store/stateStore';
+import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
+import { useRecordServices } from '../../records';
+import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
+import { BluetoothDevicesDialog } from '../devices/BluetoothDevicesDialog';
+import { effectiveScanDuration } from '../devices/scanDurationRule';
+import type { LiveUpdate } from '../engine/types';
+import { buildScanSubmission, deviceModelFor } from '../hrv/scanSubmission';
+import { LiveEcgSweep } from '../sweep/LiveEcgSweep';
+import { errorText } from './errorText';
+import { HealthIndexRings } from './HealthIndexRings';
+import { DynamicsCard, RhythmogramCard } from './MonitorCharts';
+import { clockText, figureText, nextDynamics, progressPercent, rhythmogramPoints, shownRate, type DynamicsPoint } from './monitorFigures';
+import { MonitorSheet } from './MonitorSheet';
+import { PatientPicker } from './PatientPicker';
+import { ScanOverlay } from './ScanOverlay';
+import { TagsField } from './TagsField';
+import { useKeptScanUpload } from './useKeptScanUpload';
+import { useScanEngine } from './useScanEngine';
+import './monitor.css';
+
+export const MonitorTexts = {
+  noPatient: 'Please select a patient',
+  noMonitor: 'Connect a monitor before starting a scan.',
+  stopped: 'Scan has been stopped, no results will be submitted',
+  patientsFailed: 'Error Fetching Patients',
+  sensorLost: 'Sensor disconnected during scan',
+  keptTitle: 'Scan not uploaded',
+  discardTitle: 'Discard this scan?',
+  discardMessage: 'The scan that could not be uploaded will be lost.',
+  replaceMessage: 'Starting a new scan discards the scan that could not be uploaded.',
+} as const;
+
+const COUNTDOWN_SECONDS = 5;
+
+interface Dynamics {
+  series: readonly DynamicsPoint[];
+  lastSecond: number;
+}
+const noDynamics: Dynamics = { series: [], lastSecond: 0 };
+
+export function MonitorPage() {
+  const toast = useToast();
+  const messages = useMessageDialog();
+  const navigate = useNavigate();
+  const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
+  const { patients: patientService } = useRecordServices();
+  const { isDesktopOS, isMobile } = useLayoutMode();
+  const link = useBluetoothLink();
+
+  const device = useAppSelector((s) => s.device.device);
+  const status = useAppSelector((s) => s.device.status);
+  const patient = useAppSelector((s) => s.device.patient);
+  const organizationId = useAppSelector((s) => s.auth.organization.id);
+  const setting = useAppSelector((s) => s.auth.hrSessionDuration);
+  const user = useAppSelector((s) => s.auth.user);
+  const kept = useAppSelector((s) => s.keptScan.scan);
+  const mode = deviceModelFor(effectiveScanDuration(setting, user));
+
+  const [patients, setPatients] = useState<Patient[]>([]);
+  const [patientsLoading, setPatientsLoading] = useState(false);
+  const [tags, setTags] = useState<readonly string[]>([]);
+  const [description, setDescription] = useState('');
+  const [scanActive, setScanActive] = useState(false);
+  const [countdown, setCountdown] = useState(0);
+  const [live, setLive] = useState<LiveUpdate | null>(null);
+  const [dynamics, setDynamics] = useState<Dynamics>(noDynamics);
+  const [devicesOpen, setDevicesOpen] = useState(false);
+
+  const upload = useKeptScanUpload();
+  const stoppedByUser = useRef(false);
+  const scanActiveRef = useRef(false);
+  const runId = useRef(0);
+  // Taken at scan start: the device may be gone by the time the body is built.
+  const scanDevice = useRef<{ id: string; name: string; type: string } | null>(null);
+
+  const { engine, startTicks, stopTicks } = useScanEngine({
+    targetBeats: 300,
+    maxDurationSec: mode === 'Now' ? 90 : 600,
+    onLiveUpdate: (update) => {
+      setLive(update);
+      setDynamics((d) => nextDynamics(d.series, d.lastSecond, update));
+    },
+    onAbort: (reason) => toast.error(`Scan aborted: ${reason}`),
+  });
+
+  const markActive = (active: boolean) => {
+    scanActiveRef.current = active;
+    setScanActive(active);
+  };
+
+  useEffect(() => {
+    if (organizationId === null || organizationId === undefined) return;
+    let live = true;
+    setPatientsLoading(true);
+    patientService
+      .getAllPatients(organizationId)
+      .then((list) => live && setPatients([...list].sort((a, b) => a.full_name.localeCompare(b.full_name))))
+      .catch(() => live && (toast.error(MonitorTexts.patientsFailed), setPatients([])))
+      .finally(() => live && setPatientsLoading(false));
+    return () => {
+      live = false;
+    };
+  }, [organizationId, patientService, toast]);
+
+  const clearFigures = () => {
+    setLive(null);
+    setDynamics(noDynamics);
+    upload.reset();
+  };
+
+  const stopNotifications = () => link.stopHeartRateNotifications().catch(() => undefined);
+
+  const finishScan = () => {
+    if (scanDevice.current?.type === 'bluetooth') void stopNotifications();
+    if (stoppedByUser.current) return;
+    markActive(false);
+    const result = engine.getResult();
+    const state = store.getState();
+    const chosen = state.device.patient;
+    if (!result || chosen.id === null || organizationId === null || organizationId === undefined) return;
+    // Built once: a resend posts exactly this body.
+    const body = buildScanSubmission({
+      result,
+      deviceName: scanDevice.current?.name ?? '',
+      deviceModel: mode,
+      now: new Date(),
+      description,
+      tags,
+    });
+    const scan: KeptScan = {
+      patientId: chosen.id,
+      patientName: chosen.full_name,
+      organizationId,
+      userId: state.auth.user.id ?? null,
+      body: body as unknown as Record<string, unknown>,
+      keptAt: new Date().toISOString(),
+    };
+    void upload.send(scan);
+  };
+
+  const beginScan = async () => {
+    const run = ++runId.current;
+    markActive(true);
+    engine.start();
+    const selected = store.getState().device.device;
+    scanDevice.current = selected ? { ...selected } : null;
+    if (selected?.type !== 'bluetooth') {
+      toast.error(MonitorTexts.noMonitor);
+      markActive(false);
+      engine.stop();
+      return;
+    }
+    await link.startHeartRateNotifications(
+      (packet) => {
+        if (engine.isScanning()) engine.markConnected();
+        engine.ingest(packet);
+      },
+      (message) => toast.error(message),
+    );
+    // Stopped, aborted or replaced while subscribing.
+    if (run !== runId.current || !scanActiveRef.current) return;
+    engine.markConnected();
+    startTicks(finishScan);
+  };
+
+  useEffect(() => {
+    if (countdown <= 0) return undefined;
+    const timer = setTimeout(() => {
+      if (countdown === 1) {
+        setCountdown(0);
+        void beginScan();
+      } else setCountdown(countdown - 1);
+    }, 1000);
+    return () => clearTimeout(timer);
+    // beginScan reads refs and the store; only the countdown drives this.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [countdown]);
+
+  const startCountdown = () => {
+    stoppedByUser.current = false;
+    clearFigures();
+    setCountdown(COUNTDOWN_SECONDS);
+  };
+
+  const start = () => {
+    if (scanActiveRef.current || countdown > 0) return;
+    if (store.getState().device.patient.id === null) {
+      toast.warning(MonitorTexts.noPatient);
+      return;
+    }
+    if (store.getState().keptScan.scan) {
+      messages.open({
+        type: 'warning',
+        title: MonitorTexts.discardTitle,
+        message: MonitorTexts.replaceMessage,
+        buttons: [
+          { label: 'Cancel', severity: 'secondary' },
+          {
+            label: 'Discard and start',
+            severity: 'danger',
+            onClick: () => {
+              dispatch(clearKeptScan());
+              startCountdown();
+            },
+          },
+        ],
+      });
+      return;
+    }
+    startCountdown();
+  };
+
+  const stop = () => {
+    stoppedByUser.current = true;
+    runId.current++;
+    engine.stop();
+    stopTicks();
+    if (scanDevice.current?.type === 'bluetooth' && link.isReceivingData) void stopNotifications();
+    toast.warning(MonitorTexts.stopped);
+    markActive(false);
+    clearFigures();
+  };
+
+  // The sensor going away or changing mid-scan ends the scan; its partial result is not uploaded.
+  useEffect(() => {
+    if (!scanActiveRef.current || !engine.isScanning() || !scanDevice.current) return;
+    if (device?.id === scanDevice.current.id) return;
+    stoppedByUser.current = true;
+    runId.current++;
+    stopTicks();
+    engine.stop();
+    void stopNotifications();
+    toast.error(`Scan aborted: ${MonitorTexts.sensorLost}`);
+    markActive(false);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [device?.id]);
+
+  const discardKept = () =>
+    messages.open({
+      type: 'warning',
+      title: MonitorTexts.discardTitle,
+      message: MonitorTexts.discardMessage,
+      buttons: [
+        { label: 'Cancel', severity: 'secondary' },
+        { label: 'Discard', severity: 'danger', onClick: () => dispatch(clearKeptScan()) },
+      ],
+    });
+
+  const reportId = upload.outcome?.reportId ?? null;
+  useEffect(() => {
+    if (upload.stage === 'completed' && reportId !== null) navigate(`/reports?reportId=${reportId}`);
+  }, [upload.stage, reportId, navigate]);
+
+  const choosePatient = useCallback((p: Patient) => dispatch(setPatient(p)), [dispatch]);
+  const rhythm = useMemo(() => rhythmogramPoints(live?.rrLive ?? []), [live?.rrLive]);
+
+  const overlay = <ScanOverlay stage={upload.stage} score={upload.outcome?.score ?? null} reportId={reportId} />;
+  const keptPanel = kept && (
+    <section className="monitor-card monitor-kept" aria-label={MonitorTexts.keptTitle}>
+      <h2>{MonitorTexts.keptTitle}</h2>
+      <p className="monitor-card-sub">
+        The scan for {kept.patientName || 'this patient'} could not be uploaded. Send it again or discard it.
+      </p>
+      <div style={{ display: 'flex', gap: 8 }}>
+        <AppButton onClick={() => void upload.send(kept)} loading={upload.sending} disabled={scanActive || countdown > 0}>
+          Resend scan
+        </AppButton>
+        <AppButton severity="secondary" onClick={discardKept} disabled={upload.sending}>
+          Discard scan
+        </AppButton>
+      </div>
+    </section>
+  );
+
+  if (!device || status === 'connecting') {
+    return (
+      <div className="monitor-page" data-testid="monitor-page">
+        {!isDesktopOS && <PageHeader title="Monitor" />}
+        <div className="monitor-body">
+          {keptPanel}
+          <div className="monitor-empty">
+            <h2>No Device Connecteds</h2>
+            <p>Connect a Velmora device to start monitoring heart rate variability and health metrics</p>
+            {isDesktopOS ? (
+              <AppButton onClick={() => navigate('/devices')}>Go to Devices</AppButton>
+            ) : (
+              <AppButton onClick={() => setDevicesOpen(true)}>Connect Device</AppButton>
+            )}
+          </div>
+        </div>
+        <BluetoothDevicesDialog open={devicesOpen} onClose={() => setDevicesOpen(false)} />
+        <TabBarSpacer />
+        {overlay}
+      </div>
+    );
+  }
+
+  const phase = live?.phase ?? 'idle';
+  const calibrating = scanActive && phase === 'calibrating';
+  const contactOk = live?.contact === 'OK';
+  const rate = live ? shownRate(live) : 0;
+  const bigNumber = !calibrating && contactOk && rate > 0 ? String(rate) : '--';
+  const percent = scanActive ? progressPercent(mode, live) : 0;
+  const progressLine =
+    mode === 'Now' ? `${clockText(live?.elapsedSec ?? 0)}/01:30 min` : `${live?.validBeats ?? 0}/${live?.targetBeats ?? 300} beats`;
+  const durationLine = `${mode === 'Now' ? '90 Sec Duration' : '300 Heart Beat Duration'} · Source: ${device.type.toUpperCase()}`;
+
+  let mainButton;
+  if (countdown > 0) mainButton = <AppButton severity="secondary" onClick={() => setCountdown(0)}>{`Cancel (${countdown}s)`}</AppButton>;
+  else if (scanActive)
+    mainButton = (
+      <AppButton severity="danger" onClick={stop}>
+        Stop Scan
+      </AppButton>
+    );
+  else mainButton = <AppButton onClick={start}>Start Scan</AppButton>;
+
+  return (
+    <div className="monitor-page" data-testid="monitor-page">
+      {!isDesktopOS && <PageHeader title="Monitor" />}
+      <div className="monitor-progress" role="progressbar" aria-valuenow={Math.round(percent)} aria-valuemin={0} aria-valuemax={100}>
+        <div className="monitor-progress-fill" style={{ width: `${percent}%` }} />
+      </div>
+      <div className="monitor-body">
+        {keptPanel}
+        <section className="monitor-card">
+          <h2>Live Scan Monitor</h2>
+          <p className="monitor-card-sub">{durationLine}</p>
+          <div className="monitor-status" data-testid="monitor-status">
+            {calibrating ? (
+              <>
+                <span>Calibrating</span>
+                <span>{clockText(live?.elapsedSec ?? 0)}</span>
+              </>
+            ) : (
+              <span>{progressLine}</span>
+            )}
+          </div>
+          {mainButton}
+          <div style={{ display: 'grid', gap: 12, marginTop: 16 }}>
+            <PatientPicker patients={patients} loading={patientsLoading} chosen={patient} onChoose={choosePatient} disabled={scanActive} />
+            <TagsField tags={tags} onChange={setTags} disabled={scanActive} />
+            <FormField
+              type="textarea"
+              id="scan-description"
+              label="Description (optional)"
+              value={description}
+              onChangeText={setDescription}
+              placeholder="Add notes for this scan..."
+              helpText="These details will be included in the final report and can help with future reference."
+              disabled={scanActive}
+            />
+          </div>
+        </section>
+
+        <section className="monitor-card" aria-label="Heart Rate">
+          <div style={{ display: 'flex', justifyContent: 'space-between' }}>
+            <h2>
+              <i className={`pi pi-heart-fill${scanActive ? ' monitor-heart-active' : ''}`} aria-hidden="true" /> Heart Rate
+            </h2>
+            {calibrating ? <span>Calibrating…</span> : rate > 0 ? <span>Live</span> : <span className="monitor-rate-badge-off">No Rate Detected</span>}
+          </div>
+          <div className="monitor-rate" data-testid="monitor-rate">
+            {bigNumber}
+          </div>
+          <div>BPM</div>
+          <div className="monitor-figures">
+            <span>Min {figureText(live?.bpmMin ?? 0)}</span>
+            <span>Avg {figureText(live?.bpmAvg ?? 0)}</span>
+            <span>Max {figureText(live?.bpmMax ?? 0)}</span>
+          </div>
+        </section>
+
+        <section className="monitor-card" aria-label="Electrocardiogram">
+          <h2>Electrocardiogram</h2>
+          <p className="monitor-card-sub">Live single-lead waveform</p>
+          <div className="monitor-ecg">
+            <LiveEcgSweep
+              variant="card"
+              height={288}
+              backgroundColor="transparent"
+              samples={live?.ecgDisplay ?? []}
+              samplesStartIndex={live?.ecgDisplayStartIndex ?? 0}
+              sampleRateHz={live?.ecgDisplaySampleRateHz ?? 250}
+              phase={phase}
+              contactOk={contactOk}
+            />
+            {(live?.ecgDisplay.length ?? 0) > 0 && live?.contact === 'NO_CONTACT' && <span className="monitor-no-thumbs">No thumbs detected</span>}
+            {countdown > 0 && (
+              <div className="monitor-ecg-layer" data-testid="countdown-layer">
+                <strong style={{ fontSize: 48 }}>{countdown}</strong>
+                <span>Place thumbs on device</span>
+                <span>Scan starts automatically</span>
+              </div>
+            )}
+            {calibrating && (
+              <div className="monitor-ecg-layer">
+                <strong>Calibrating…</strong>
+                <span>Hold thumbs steady</span>
+              </div>
+            )}
+          </div>
+        </section>
+
+        <RhythmogramCard points={rhythm} />
+        <DynamicsCard points={dynamics.series} />
+        {upload.outcome && upload.outcome.health.length > 0 && <HealthIndexRings indexes={upload.outcome.health} />}
+      </div>
+      {isMobile && (scanActive || countdown > 0) && (
+        <MonitorSheet
+          patient={patient}
+          countdown={countdown}
+          progressLine={progressLine}
+          percent={countdown > 0 ? 0 : percent}
+          bigNumber={countdown > 0 ? String(countdown) : bigNumber}
+          caption={countdown > 0 ? 'Starting' : calibrating ? 'Calibrating. Hold your thumbs steady.' : live?.contact !== 'OK' ? 'No thumbs detected' : 'BPM'}
+          live={live}
+          onCancel={() => setCountdown(0)}
+          onStop={stop}
+        />
+      )}
+      <TabBarSpacer />
+      {overlay}
+    </div>
+  );
+}
+
