@@ -175,23 +175,29 @@ export function MonitorPage() {
     startTicks(finishScan);
   };
 
-  useEffect(() => {
-    if (countdown <= 0) return undefined;
-    const timer = setTimeout(() => {
-      if (countdown === 1) {
-        setCountdown(0);
-        void beginScan();
-      } else setCountdown(countdown - 1);
-    }, 1000);
-    return () => clearTimeout(timer);
-    // beginScan reads refs and the store; only the countdown drives this.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [countdown]);
+  const countdownTimer = useRef<ReturnType<typeof setInterval> | null>(null);
+  const cancelCountdown = () => {
+    if (countdownTimer.current !== null) clearInterval(countdownTimer.current);
+    countdownTimer.current = null;
+    setCountdown(0);
+  };
+  useEffect(() => () => cancelCountdown(), []);
 
   const startCountdown = () => {
     stoppedByUser.current = false;
     clearFigures();
-    setCountdown(COUNTDOWN_SECONDS);
+    let left = COUNTDOWN_SECONDS;
+    setCountdown(left);
+    countdownTimer.current = setInterval(() => {
+      left -= 1;
+      if (left > 0) {
+        setCountdown(left);
+        return;
+      }
+      // One second after the countdown showed 1.
+      cancelCountdown();
+      void beginScan();
+    }, 1000);
   };
 
   const start = () => {
@@ -318,7 +324,7 @@ export function MonitorPage() {
   const durationLine = `${mode === 'Now' ? '90 Sec Duration' : '300 Heart Beat Duration'} · Source: ${device.type.toUpperCase()}`;
 
   let mainButton;
-  if (countdown > 0) mainButton = <AppButton severity="secondary" onClick={() => setCountdown(0)}>{`Cancel (${countdown}s)`}</AppButton>;
+  if (countdown > 0) mainButton = <AppButton severity="secondary" onClick={cancelCountdown}>{`Cancel (${countdown}s)`}</AppButton>;
   else if (scanActive)
     mainButton = (
       <AppButton severity="danger" onClick={stop}>
@@ -427,7 +433,7 @@ export function MonitorPage() {
           bigNumber={countdown > 0 ? String(countdown) : bigNumber}
           caption={countdown > 0 ? 'Starting' : calibrating ? 'Calibrating. Hold your thumbs steady.' : live?.contact !== 'OK' ? 'No thumbs detected' : 'BPM'}
           live={live}
-          onCancel={() => setCountdown(0)}
+          onCancel={cancelCountdown}
           onStop={stop}
         />
       )}

@@ -1,0 +1,308 @@
+import { StrictMode } from 'react';
+import { act, cleanup, fireEvent, screen } from '@testing-library/react';
+import { http, HttpResponse } from 'msw';
+import { setupServer } from 'msw/node';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { clearDevice, selectDevice, setDeviceStatus, setPatient } from '../../frame/store/deviceSlice';
+import { buildPatient } from '../../frame/store/records';
+import { setHrSessionDuration } from '../../frame/store/sessionSlice';
+import type { StateStore } from '../../frame/store/stateStore';
+import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
+import { createDeviceCleanup } from '../bluetooth/cleanupDeviceOnSignOut';
+import { DEMO_ADDRESS } from '../bluetooth/sensorProfile';
+import { RozevAzuriro } from '../engine/rozevAzuriro';
+import { renderScanPage, TEST_API } from '../testing/scanPageHarness';
+import { MonitorPage } from './MonitorPage';
+
+// Whole scans of simulated minutes run many ticks; give them room on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
+vi.mock('./MonitorCharts', () => ({
+  RhythmogramCard: ({ points }: { points: { label: string }[] }) => <output data-testid="rhythm">{points.map((p) => p.label).join(',')}</output>,
+  DynamicsCard: () => null,
+}));
+vi.mock('../sweep/LiveEcgSweep', () => ({ LiveEcgSweep: () => null }));
+
+interface Seen {
+  path: string;
+  body: unknown;
+}
+const seen: Seen[] = [];
+let answers: { status: number; body: unknown; delayMs?: number }[] = [];
+const server = setupServer(
+  http.all(`${TEST_API}/*`, async ({ request }) => {
+    const path = new URL(request.url).pathname;
+    if (path === '/api/patient/all-org') return HttpResponse.json([{ id: 7, first_name: 'Ann', last_name: 'Lee', mrn: '42', dob: '1990-05-01' }]);
+    const body = request.method === 'POST' ? await request.json() : undefined;
+    seen.push({ path, body });
+    const next = answers.shift() ?? { status: 200, body: { id: 501, aiInsights: { vyqScore: 77, metrics: { vlf_percent: 40, lf_percent: 30, hf_percent: 30, cv: 5 } } } };
+    if (next.delayMs) await new Promise((resolve) => setTimeout(resolve, next.delayMs));
+    return HttpResponse.json(next.body as never, { status: next.status });
+  }),
+);
+beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
+afterAll(() => server.close());
+
+const posts = () => seen.filter((s) => s.path === '/api/heart-rate-sessions/patient/7');
+const ann = () => buildPatient({ id: 7, first_name: 'Ann', last_name: 'Lee', mrn: '42', dob: '1990-05-01' });
+
+let bridge: FakeBridge & { uninstall(): void };
+let store: StateStore;
+
+function demoStore(user: Record<string, unknown> = { id: 70, email: 'demo@clinic.test' }) {
+  store = createTestStore({ user, organization: { id: 1, name: 'Riverside Clinic' } });
+  store.dispatch(selectDevice({ id: DEMO_ADDRESS, name: 'JQX600-Velmora', type: 'bluetooth' }));
+  store.dispatch(setDeviceStatus('connected'));
+  store.dispatch(setPatient(ann()));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: new Date('2026-03-01T09:00:00Z'), toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  bridge = installFakeBridge({ platform: 'linux', bluetoothInitialized: true });
+  seen.length = 0;
+  answers = [];
+  demoStore();
+});
+afterEach(() => {
+  cleanup();
+  bridge.uninstall();
+  vi.useRealTimers();
+});
+
+const advance = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+const click = (name: string | RegExp) => act(async () => fireEvent.click(screen.getByRole('button', { name })));
+const location = () => screen.getByTestId('location').textContent;
+const mount = () => renderScanPage(store, <StrictMode><MonitorPage /></StrictMode>);
+
+async function untilText(text: string | RegExp, limitMs = 60_000) {
+  for (let t = 0; t < limitMs && !screen.queryByText(text); t += 500) await advance(500);
+  return screen.queryByText(text);
+}
+
+describe('countdown and stop', () => {
+  it('cancel during the countdown leaves the engine untouched', async () => {
+    const start = vi.spyOn(RozevAzuriro.prototype, 'start');
+    mount();
+    await click('Start Scan');
+    await advance(2000);
+    expect(screen.getByRole('button', { name: 'Cancel (3s)' })).toBeTruthy();
+    await click('Cancel (3s)');
+    await advance(10_000);
+    expect(start).not.toHaveBeenCalled();
+    expect(screen.getByRole('button', { name: 'Start Scan' })).toBeTruthy();
+  });
+
+  it('below 640 px a sheet covers the page: "Starting" and "Cancel", then "Stop scan"', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 390 });
+    try {
+      mount();
+      await click('Start Scan');
+      const sheet = screen.getByTestId('monitor-sheet');
+      expect(sheet.textContent).toContain('Live Scan');
+      expect(sheet.textContent).toContain('Ann Lee');
+      expect(sheet.textContent).toContain('Starting');
+      expect(screen.getByRole('button', { name: 'Cancel' })).toBeTruthy();
+      await advance(5000);
+      expect(screen.getByRole('button', { name: 'Stop scan' })).toBeTruthy();
+      await click('Stop scan');
+      expect(screen.queryByTestId('monitor-sheet')).toBeNull();
+    } finally {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1024 });
+    }
+  });
+
+  it('start without a patient warns and does nothing', async () => {
+    store.dispatch({ type: 'devices/clearPatient' });
+    mount();
+    await click('Start Scan');
+    expect(toastMessages()).toContain('Please select a patient');
+    expect(screen.queryByRole('button', { name: /Cancel/ })).toBeNull();
+  });
+
+  it('stop while scanning posts nothing though the engine built a result', async () => {
+    const finish = vi.spyOn(RozevAzuriro.prototype, 'stop');
+    mount();
+    await click('Start Scan');
+    expect(await untilText('Stop Scan')).toBeTruthy();
+    for (let i = 0; i < 60 && !/\d\d:\d\d\/01:30 min/.test(screen.getByTestId('monitor-status').textContent ?? '') ; i++) await advance(1000);
+    await advance(5000);
+    await click('Stop Scan');
+    expect(finish).toHaveBeenCalled();
+    expect(toastMessages()).toContain('Scan has been stopped, no results will be submitted');
+    await advance(100_000);
+    expect(posts()).toHaveLength(0);
+    expect(screen.getByRole('button', { name: 'Start Scan' })).toBeTruthy();
+  });
+});
+
+describe('a whole scan', () => {
+  it('"Now": one POST for the scan, straight to the report; the body names the sensor taken at start', async () => {
+    mount();
+    expect(screen.getByText('90 Sec Duration · Source: BLUETOOTH')).toBeTruthy();
+    fireEvent.change(screen.getByLabelText('Description (optional)'), { target: { value: '  follow-up  ' } });
+    const tags = screen.getByLabelText('Tags (optional)');
+    fireEvent.change(tags, { target: { value: 'ECG' } });
+    fireEvent.keyDown(tags, { key: 'Enter' });
+    fireEvent.change(tags, { target: { value: 'ecg' } });
+    fireEvent.keyDown(tags, { key: ',' });
+    await click('Start Scan');
+    await advance(5000);
+    expect(screen.getByLabelText('Tags (optional)')).toBeDisabled();
+    for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
+    expect(posts()).toHaveLength(1);
+    await advance(30_000);
+    expect(posts()).toHaveLength(1);
+    const body = posts()[0].body as Record<string, unknown>;
+    expect(body).toMatchObject({ device_name: 'JQX600-Velmora', device_model: 'Now', description: 'follow-up', tags: ['ECG'] });
+    expect(body.duration as number).toBeGreaterThanOrEqual(90);
+    expect(body.duration as number).toBeLessThan(90.5);
+    expect(location()).toBe('/reports?reportId=501');
+  });
+
+  it('"Core" for a tester with 240: the engine runs on past 90 s and the line says 300 beats', async () => {
+    demoStore({ id: 70, email: 'demo@clinic.test', system_role: 'tester' });
+    store.dispatch(setHrSessionDuration(240));
+    const built = vi.spyOn(RozevAzuriro.prototype, 'start');
+    mount();
+    expect(screen.getByText('300 Heart Beat Duration · Source: BLUETOOTH')).toBeTruthy();
+    await click('Start Scan');
+    await advance(5000);
+    expect(built).toHaveBeenCalledTimes(1);
+    await advance(130_000);
+    expect(posts()).toHaveLength(0);
+    expect(screen.getByRole('button', { name: 'Stop Scan' })).toBeTruthy();
+    expect(screen.getByTestId('monitor-status').textContent).toMatch(/^\d+\/300 beats$/);
+  });
+});
+
+describe('kept scan', () => {
+  async function scanToFailure() {
+    mount();
+    await click('Start Scan');
+    for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
+    await advance(100);
+  }
+
+  it('503 then 200: toast, no overlay, a resend posts the same body once, then the report opens', async () => {
+    answers = [{ status: 503, body: { message: 'Service Unavailable' } }];
+    await scanToFailure();
+    expect(screen.queryByTestId('scan-overlay')).toBeNull();
+    expect(screen.getByText('Scan not uploaded')).toBeTruthy();
+    expect(store.getState().keptScan.scan).not.toBeNull();
+    // The device going away first must not change the body.
+    act(() => {
+      store.dispatch(clearDevice());
+    });
+    const resend = screen.getByRole('button', { name: 'Resend scan' });
+    await act(async () => {
+      fireEvent.click(resend);
+      fireEvent.click(resend);
+    });
+    await advance(100);
+    expect(posts()).toHaveLength(2);
+    expect(posts()[1].body).toEqual(posts()[0].body);
+    expect((posts()[1].body as { device_name: string }).device_name).toBe('JQX600-Velmora');
+    expect(store.getState().keptScan.scan).toBeNull();
+    expect(location()).toBe('/reports?reportId=501');
+  });
+
+  it('sign-out drops the kept scan', async () => {
+    answers = [{ status: 503, body: {} }];
+    await scanToFailure();
+    expect(store.getState().keptScan.scan).not.toBeNull();
+    await createDeviceCleanup({ getState: store.getState, dispatch: store.dispatch, disconnect: async () => undefined })();
+    expect(store.getState().keptScan.scan).toBeNull();
+  });
+
+  it('discarding asks first', async () => {
+    answers = [{ status: 500, body: {} }];
+    await scanToFailure();
+    await click('Discard scan');
+    expect(store.getState().keptScan.scan).not.toBeNull();
+    await click('Discard');
+    expect(store.getState().keptScan.scan).toBeNull();
+  });
+});
+
+describe('the overlay', () => {
+  // Titles as they were written, also of a layer removed in the same turn.
+  function watchTitles() {
+    const titles: string[] = [];
+    const note = (text: string | null | undefined) => {
+      if (text && /^(Uploading Data|Analyzing Readiness|Readiness Complete)$/.test(text) && titles.at(-1) !== text) titles.push(text);
+    };
+    const observer = new MutationObserver((records) => {
+      for (const r of records) {
+        if (r.type === 'characterData') note(r.target.textContent);
+        r.addedNodes.forEach((n) => {
+          if (n instanceof HTMLElement) n.querySelectorAll('h2').forEach((h) => note(h.textContent));
+          else if (n.parentElement?.tagName === 'H2') note(n.textContent);
+        });
+      }
+    });
+    observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+    return { titles, stop: () => observer.disconnect() };
+  }
+
+  it.each<[number, string[]]>([
+    [2500, ['Uploading Data', 'Analyzing Readiness', 'Readiness Complete']],
+    [1000, ['Uploading Data', 'Readiness Complete']],
+  ])('an answer after %d ms: %j', async (delayMs, expected) => {
+    answers = [{ status: 200, body: { id: 501, aiInsights: { vyqScore: 64, metrics: {} } }, delayMs }];
+    const watch = watchTitles();
+    mount();
+    await click('Start Scan');
+    for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
+    for (let t = 0; t < 4000; t += 100) await advance(100);
+    watch.stop();
+    expect(watch.titles).toEqual(expected);
+    expect(location()).toBe('/reports?reportId=501');
+  });
+});
+
+describe('a lost sensor', () => {
+  function realSensor() {
+    store = createTestStore({ user: { id: 5, email: 'ann@clinic.test' }, organization: { id: 1, name: 'Riverside Clinic' } });
+    store.dispatch(selectDevice({ id: 'AA-BB', name: 'Velmora Pulse 7', type: 'bluetooth' }));
+    store.dispatch(setDeviceStatus('connected'));
+    store.dispatch(setPatient(ann()));
+    bridge
+      .on('plugin:gattway|list_services', () => [])
+      .on('plugin:gattway|unsubscribe', () => null)
+      .on('plugin:gattway|subscribe', (args) => {
+        channelIdOf(args.onData);
+        return null;
+      });
+  }
+
+  it('clearing the device mid-scan aborts: toast, notifications stopped, nothing posted', async () => {
+    realSensor();
+    mount();
+    await click('Start Scan');
+    await advance(6000);
+    expect(screen.getByRole('button', { name: 'Stop Scan' })).toBeTruthy();
+    const before = bridge.callsOf('plugin:gattway|unsubscribe').length;
+    act(() => {
+      store.dispatch(clearDevice());
+    });
+    expect(toastMessages()).toContain('Scan aborted: Sensor disconnected during scan');
+    expect(bridge.callsOf('plugin:gattway|unsubscribe').length).toBeGreaterThan(before);
+    expect(screen.getByText('No Device Connecteds')).toBeTruthy();
+    await advance(120_000);
+    expect(posts()).toHaveLength(0);
+  });
+
+  it('an engine abort (no data) toasts the reason, stops notifications, posts nothing', async () => {
+    realSensor();
+    mount();
+    await click('Start Scan');
+    await advance(6000);
+    const before = bridge.callsOf('plugin:gattway|unsubscribe').length;
+    await advance(46_000);
+    expect(toastMessages()).toContain('Scan aborted: Could not detect a stable heartbeat in 45s');
+    expect(bridge.callsOf('plugin:gattway|unsubscribe').length).toBeGreaterThan(before);
+    expect(posts()).toHaveLength(0);
+    expect(screen.getByRole('button', { name: 'Start Scan' })).toBeTruthy();
+  });
+});
