@@ -146,6 +146,33 @@ describe('sessions', () => {
     expect(upload.body.mode).toBe(mode);
   });
 
+  const scan = { scanDate: '2026-06-15T11:58:30.000Z', end_time: '2026-06-15T12:00:00.000Z', vlfPercent: 40.4, lfPercent: 30.2, hfPercent: 29.4, cv: 5.1, ti: 3.25, ecgWaveform: { sampleRateHz: 250, unit: 'raw', samples: [1, 2] } };
+
+  it.each<[string, Json]>([
+    ['a snake_case name', { pulse_avg: 70 }],
+    ['an unknown name', { heartRate: 70 }],
+    ['a date without milliseconds', { scanDate: '2026-06-15T11:58:30Z' }],
+    ['a local date text', { scanDate: '6/15/2026, 11:58:30 AM' }],
+    ['an end time that is a number', { end_time: 1781524800000 }],
+    ['samples as an indexed object', { ecgWaveform: { sampleRateHz: 250, unit: 'raw', samples: { 0: 1, 1: 2 } } }],
+  ])('an upload with %s is refused with 400', async (_name, change) => {
+    const before = cloud.store.collection('sessions').filter().length;
+    const upload = await call('POST', '/api/heart-rate-sessions/patient/3?orgId=1', { ...scan, ...change });
+    expect(upload.status).toBe(400);
+    expect(cloud.store.collection('sessions').filter()).toHaveLength(before);
+  });
+
+  it('the analysis carries the health index metrics; one seeded patient has no ti', async () => {
+    const patients = (await call('GET', '/api/patient/all-org?orgId=1')).body as unknown as { id: number; first_name: string; last_name: string }[];
+    const bianca = patients.find((p) => p.first_name === 'Bianca' && p.last_name === 'Ferrari');
+    const metricsOf = async (id: number) =>
+      ((await call('POST', `/api/heart-rate-sessions/patient/${id}?orgId=1`, scan)).body.aiInsights as unknown as { metrics: Json }).metrics;
+    expect(await metricsOf(3)).toMatchObject({ vlf_percent: 40.4, lf_percent: 30.2, hf_percent: 29.4, cv: 5.1, ti: 3.25 });
+    const without = await metricsOf(bianca!.id);
+    expect(without).toMatchObject({ vlf_percent: 40.4, cv: 5.1 });
+    expect(without).not.toHaveProperty('ti');
+  });
+
   it('keeps the score image of a session', async () => {
     expect((await call('POST', '/api/auth/upload-report-image?orgId=1', { imageBase64: ',iVBOR', id: 7 })).status).toBe(200);
     expect(cloud.store.collection('reportImages').filter()).toMatchObject([{ sessionId: 7, imageBase64: ',iVBOR' }]);

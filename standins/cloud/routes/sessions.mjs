@@ -37,15 +37,45 @@ export function standInScore(metrics) {
   return Math.max(0, Math.min(100, Math.round(raw)));
 }
 
+/** The only names an upload may carry. */
+const UPLOAD_FIELDS = new Set([
+  ...Object.keys(METRICS),
+  'scanDate',
+  'sdnnPerBeat',
+  'ecgWaveform',
+  'rrHistogram',
+  'device_name',
+  'device_model',
+  'end_time',
+  'description',
+  'tags',
+  'kioskMode',
+]);
+const ISO_UTC_MS = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
+
+/** The seeded patient whose analysis has no complex state index (`ti`), as some real answers do. */
+const withoutTi = (patient) => patient.first_name === 'Bianca' && patient.last_name === 'Ferrari';
+
+/** The upload contract: known names, ISO UTC dates with milliseconds, raw samples as a plain array. */
+function checkUpload(body) {
+  if (typeof body !== 'object' || body === null || Buffer.isBuffer(body) || Array.isArray(body)) throw fail(400, 'A scan body is required');
+  const unknown = Object.keys(body).filter((key) => !UPLOAD_FIELDS.has(key));
+  if (unknown.length) throw fail(400, `Unknown scan fields: ${unknown.join(', ')}`);
+  if (typeof body.scanDate !== 'string' || !ISO_UTC_MS.test(body.scanDate) || Number.isNaN(Date.parse(body.scanDate))) throw fail(400, 'scanDate is required');
+  if (body.end_time !== undefined && (typeof body.end_time !== 'string' || !ISO_UTC_MS.test(body.end_time))) throw fail(400, 'end_time must be an ISO date');
+  if (body.ecgWaveform !== undefined && (typeof body.ecgWaveform !== 'object' || body.ecgWaveform === null || !Array.isArray(body.ecgWaveform.samples))) {
+    throw fail(400, 'ecgWaveform.samples must be a list');
+  }
+}
+
 function modeOf(body) {
   if (body.kioskMode === true) return 'kiosk';
   return body.device_model === 'Core' ? 'core' : 'now';
 }
 
 /** The upload as the stored session (snake_case) and its one report. */
-function sessionFromUpload(body) {
-  if (typeof body !== 'object' || body === null || Buffer.isBuffer(body)) throw fail(400, 'A scan body is required');
-  if (typeof body.scanDate !== 'string' || Number.isNaN(Date.parse(body.scanDate))) throw fail(400, 'scanDate is required');
+function sessionFromUpload(body, patient) {
+  checkUpload(body);
   const session = {
     start_time: body.scanDate,
     end_time: typeof body.end_time === 'string' ? body.end_time : null,
@@ -61,7 +91,18 @@ function sessionFromUpload(body) {
   session.aiInsights = {
     vyqScore,
     summary: `Stand-in analysis: RMSSD ${session.rmssd ?? 'n/a'} ms, SDNN ${session.sdnn ?? 'n/a'} ms, average pulse ${session.pulse_avg ?? 'n/a'} bpm.`,
-    metrics: { rmssd: session.rmssd, sdnn: session.sdnn, pulse_avg: session.pulse_avg, lfnu: session.lfnu, hfnu: session.hfnu },
+    metrics: {
+      rmssd: session.rmssd,
+      sdnn: session.sdnn,
+      pulse_avg: session.pulse_avg,
+      lfnu: session.lfnu,
+      hfnu: session.hfnu,
+      vlf_percent: session.vlf_percent,
+      lf_percent: session.lf_percent,
+      hf_percent: session.hf_percent,
+      cv: session.cv,
+      ...(withoutTi(patient) ? {} : { ti: session.ti }),
+    },
   };
   return { session, vyqScore, description: typeof body.description === 'string' ? body.description : '' };
 }
@@ -81,7 +122,7 @@ export default function register(router) {
   router.post('/api/heart-rate-sessions/patient/:id', (ctx) => {
     const { user, organizationId } = requireMember(ctx, 'orgId');
     const patient = requirePatient(ctx, organizationId, ctx.params.id);
-    const { session, vyqScore, description } = sessionFromUpload(ctx.body);
+    const { session, vyqScore, description } = sessionFromUpload(ctx.body, patient);
     const createdAt = new Date(ctx.now()).toISOString();
     const stored = ctx.store.collection('sessions').insert({ ...session, organizationId, patientId: patient.id, user_id: user.id, created_at: createdAt });
     // The report takes the session's id when it is free, so opening the upload by either id finds the same report.
