@@ -10,15 +10,21 @@ sample high, sample low, checksum) every 50th packet. Notifications go through a
 AcquireNotify socket when the sensor offers one, else as PropertiesChanged on Value.
 
 Parameters (JSON): {"adapter": true, "powered": true,
-                    "sensors": [{"address": "…", "name": "…", "acquire": true}]}
+                    "sensors": [{"address": "…", "name": "…", "acquire": true,
+                                 "trace": "/path/to/samples.i16"}]}
+A sensor with a "trace" streams that file's little-endian int16 samples (from the
+start, over and over) instead of the built-in trace; the built-in trace's R wave is
+too tall for the scan engine's contact check, so it never calibrates.
 Control methods on org.bluez.Mock: AddSensor, DropLink, DropLinkOnAcquire,
 ForgetDevice, SetAdapterPowered, PacketsSent, FailConnect, SetRate, StreamStart,
-SendTimes.
+SendTimes, SamplesSent.
 '''
 
+import array
 import math
 import os
 import socket
+import sys
 import time
 
 import dbus
@@ -67,6 +73,19 @@ class SensorState:
         self.times = []  # wall-clock send time of each packet, in ms (benchmarks)
         self.stream_first = 0  # number of the first packet of the current stream
         self.drop_on_acquire = ''  # '', 'before-reply' or 'after-reply'
+        self.trace = None  # int16 samples streamed instead of the built-in trace
+        self.samples = array.array('h')  # the sample of each packet sent, in order
+
+
+def _load_trace(path):
+    samples = array.array('h')
+    with open(path, 'rb') as f:
+        samples.frombytes(f.read())
+    if sys.byteorder != 'little':
+        samples.byteswap()
+    if len(samples) == 0:
+        raise ValueError('empty trace: ' + path)
+    return samples
 
 
 def _manager():
@@ -91,7 +110,13 @@ def _sample(n):
 
 
 def _packet(state):
-    s = _sample(state.sent)
+    if state.trace is not None:
+        value = state.trace[state.sent % len(state.trace)]
+        state.samples.append(value)
+        s = value & 0xFFFF
+    else:
+        s = _sample(state.sent)
+        state.samples.append(s - 0x10000 if s & 0x8000 else s)
     if state.sent % 50 == 49:
         body = [0xA2, 5, s >> 8, s & 0xFF]
     else:
@@ -391,6 +416,12 @@ def SendTimes(_self, address, first):
     return dbus.Array(sensors[_device_path(address)].times[first:], signature='d')
 
 
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='su', out_signature='an')
+def SamplesSent(_self, address, first):
+    '''The samples (signed 16-bit) of the packets from number `first` on, in sending order.'''
+    return dbus.Array(sensors[_device_path(address)].samples[first:].tolist(), signature='n')
+
+
 def load(mock, parameters):
     bluez5.load(mock, parameters)
     # The main object is registered only after loading; the helpers below need it.
@@ -407,3 +438,5 @@ def load(mock, parameters):
         adapter.props[ADAPTER_IFACE]['Powered'] = dbus.Boolean(False)
     for sensor in parameters.get('sensors', []):
         AddSensor(mock, sensor['address'], sensor.get('name', 'Velmora ECG'), sensor.get('acquire', True))
+        if sensor.get('trace'):
+            sensors[_device_path(sensor['address'])].trace = _load_trace(sensor['trace'])
