@@ -1,27 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { buildPatient } from '../../frame/store/records';
 import type { LiveUpdate } from '../engine/types';
+import { liveUpdate } from '../testing/liveUpdate';
 import { healthIndexes, ringColor, ringValue } from './healthIndexes';
 import { clockText, nextDynamics, progressPercent, rhythmogramAxis, rhythmogramPoints, shownRate, type DynamicsPoint } from './monitorFigures';
 import { addTag, initials, patientMatches, patientOptionLine } from './scanForm';
 
-const live = (over: Partial<LiveUpdate>): LiveUpdate => ({
-  phase: 'scanning',
-  contact: 'OK',
-  elapsedSec: 0,
-  calibRestartCount: 0,
-  validBeats: 0,
-  targetBeats: 300,
-  bpmAvg: 0,
-  bpmMin: 0,
-  bpmMax: 0,
-  ecgDisplay: [],
-  ecgDisplayStartIndex: 0,
-  ecgDisplaySampleRateHz: 250,
-  rrLive: [],
-  abortReason: '',
-  ...over,
-});
+const live = (over: Partial<LiveUpdate>): LiveUpdate => liveUpdate({ phase: 'scanning', contact: 'OK', ...over });
 
 describe('rhythmogram', () => {
   it.each<[string, number[], string[]]>([

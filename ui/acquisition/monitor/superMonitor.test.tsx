@@ -7,26 +7,11 @@ import { createTestStore } from '../../frame/testing/pageHarness';
 import { renderScanPage } from '../testing/scanPageHarness';
 import { DEMO_ADDRESS } from '../bluetooth/sensorProfile';
 import type { LiveUpdate } from '../engine/types';
+import { liveUpdate } from '../testing/liveUpdate';
 import { durationText, engineeringStatus, tickValues } from './engineeringText';
 import { SuperMonitorPage } from './SuperMonitorPage';
 
-const update = (over: Partial<LiveUpdate>): LiveUpdate => ({
-  phase: 'idle',
-  contact: 'WAITING',
-  elapsedSec: 0,
-  calibRestartCount: 0,
-  validBeats: 0,
-  targetBeats: 300,
-  bpmAvg: 0,
-  bpmMin: 0,
-  bpmMax: 0,
-  ecgDisplay: [],
-  ecgDisplayStartIndex: 0,
-  ecgDisplaySampleRateHz: 250,
-  rrLive: [],
-  abortReason: '',
-  ...over,
-});
+const update = liveUpdate;
 
 describe('status line', () => {
   it.each<[string, LiveUpdate | null, string]>([
