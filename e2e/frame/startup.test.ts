@@ -5,6 +5,7 @@ import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { childrenShown, pageUntil, path, splashState, type SplashState } from './page';
+import { storeSignedInSession } from '../lib/signedIn';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -72,38 +73,6 @@ describe('start-up layer', () => {
   });
 });
 
-// A signed-in identity session as the identity SDK keeps it in local storage.
-async function storeSignedInSession(app: Velmora, standins: Standins): Promise<void> {
-  const email = `staff-${Date.now()}@clinic.test`;
-  const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email, password: 'Secret-pass-1', returnSecureToken: true }),
-  });
-  const account = (await answer.json()) as { localId: string; idToken: string; refreshToken: string; expiresIn: string };
-  const apiKey = standins.settings.VITE_FIREBASE_API_KEY ?? 'demo-velmora-local-emulator-web-api-key';
-  const stored = {
-    uid: account.localId,
-    email,
-    emailVerified: false,
-    isAnonymous: false,
-    providerData: [],
-    stsTokenManager: {
-      refreshToken: account.refreshToken,
-      accessToken: account.idToken,
-      expirationTime: Date.now() + Number(account.expiresIn) * 1000,
-    },
-    createdAt: String(Date.now()),
-    lastLoginAt: String(Date.now()),
-    apiKey,
-    appName: '[DEFAULT]',
-  };
-  await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [
-    `firebase:authUser:${apiKey}:[DEFAULT]`,
-    JSON.stringify(stored),
-  ]);
-}
-
 describe('first identity state', () => {
   test.each([
     ['/patients', '/auth/login'],
@@ -129,7 +98,7 @@ describe('first identity state', () => {
       await waitForPage(first);
       // Written once the identity SDK has settled on "nobody", so it cannot clear the record.
       await until(() => path(first), (p) => p === '/auth/login', 10_000);
-      await storeSignedInSession(first, own);
+      await storeSignedInSession(first, own, { email: `staff-${Date.now()}@clinic.test` });
     } finally {
       await first.quit();
     }

@@ -1,0 +1,107 @@
+// The monitor page in the real window: signed in, the mock sensor streaming MIT-BIH record 100
+// connected on "/devices", a whole "Now" scan uploaded to the cloud stand-in for the chosen patient.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
+import { SENSOR, startMockBluez, type MockBluez } from '../bluetooth/mockBluez';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { storeSignedInSession } from '../lib/signedIn';
+import { startStandins, type Standins } from '../lib/standins';
+import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+
+const fixtures = new URL('../../ui/acquisition/fixtures/mitbih-100/', import.meta.url);
+const TRACE = fileURLToPath(new URL('mlii-250hz.i16', fixtures));
+const header = JSON.parse(readFileSync(new URL('record100.json', fixtures), 'utf8')) as { beatSamples250Hz: number[] };
+
+let display: PrivateDisplay;
+let bluez: MockBluez;
+let standins: Standins;
+let app: Velmora;
+
+const text = () => app.session.execute<string>('return document.body.innerText;');
+const path = () => app.session.execute<string>('return location.pathname + location.search;');
+const shows = (wanted: string, ms: number) => until(text, (t) => t.includes(wanted), ms).then((t) => t.includes(wanted));
+/** Clicks the first button (or option) whose own text is `label`, inside an element holding `within` if given. */
+const press = (label: string, within?: string) =>
+  app.session.execute<boolean>(
+    `const [label, within] = arguments;
+     const hits = [...document.querySelectorAll('button, li[role="option"]')].filter((b) => b.textContent.trim() === label &&
+       (!within || (b.closest('.device-card, [class*="device"], li') ?? b.parentElement).textContent.includes(within)));
+     if (!hits.length) return false;
+     hits[0].click();
+     return true;`,
+    [label, within ?? ''],
+  );
+/** Moves inside the single-page interface, keeping this window's device state. */
+const go = (to: string) => app.session.execute(`history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, [to]);
+
+beforeAll(async () => {
+  display = await startDisplay();
+  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE }] });
+  standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
+  app = await launchVelmora({ display: display.display, settings: standins.settings, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'UTC' } });
+  await waitForPage(app);
+  await until(path, (p) => p === '/auth/login', 20_000);
+  await storeSignedInSession(app, standins, {
+    email: 'ann@clinic.test',
+    user: { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', first_name: 'Ann', last_name: 'Lee', system_role: 'user' },
+    organization: { id: 1, name: 'Riverside Clinic', role: 'owner' },
+  });
+  await app.session.navigate('app://localhost/devices');
+}, 120_000);
+
+afterAll(async () => {
+  await app?.quit();
+  if (app) removeDirs(app.dirs);
+  await bluez?.stop();
+  await standins?.stop();
+  await display?.stop();
+});
+
+test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patient and the report opens', async () => {
+  // A restored session's first identity state can take about 30 s.
+  expect(await shows('Velmora ECG', 90_000)).toBe(true);
+  expect(await until(() => press('Connect', 'Velmora ECG'), (ok) => ok, 10_000)).toBe(true);
+  expect(await shows('Disconnect', 20_000)).toBe(true);
+
+  await go('/monitor');
+  expect(await shows('Live Scan Monitor', 10_000)).toBe(true);
+  expect(await text()).toContain('90 Sec Duration · Source: BLUETOOTH');
+  await app.session.execute(`document.querySelector('#scan-patient').closest('.p-dropdown').click();`);
+  expect(await until(() => press('Adam Smith'), (ok) => ok, 10_000)).toBe(true);
+  await app.session.execute(
+    `const area = document.querySelector('#scan-description');
+     const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+     set.call(area, '  follow-up  ');
+     area.dispatchEvent(new Event('input', { bubbles: true }));`,
+  );
+
+  const sentBefore = (await bluez.control('PacketsSent', SENSOR)) as number;
+  expect(await press('Start Scan')).toBe(true);
+  expect(await shows('Cancel (5s)', 3000)).toBe(true);
+  expect(await shows('Calibrating…', 15_000)).toBe(true);
+  expect(await shows('Stop Scan', 1000)).toBe(true);
+
+  const upload = () => standins.cloud.log.filter((e: { method: string; path: string }) => e.method === 'POST' && e.path.startsWith('/api/heart-rate-sessions/patient/'));
+  const posted = await until(async () => upload(), (list) => list.length > 0, 150_000);
+  expect(posted).toHaveLength(1);
+  const session = standins.cloud.store.collection('sessions').filter().at(-1) as Record<string, unknown>;
+  expect(session).toMatchObject({ device_name: 'Velmora ECG', device_model: 'Now', patientId: 2 });
+  expect(session.duration as number).toBeGreaterThanOrEqual(90);
+  expect(session.duration as number).toBeLessThan(90.5);
+  expect(String(session.start_time)).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+
+  // The raw samples are a gap-free run of what the sensor sent during this scan.
+  const samples = (session.ecg_waveform as { samples: number[] }).samples;
+  const sent = (await bluez.control('SamplesSent', SENSOR, sentBefore)) as number[];
+  const at = sent.findIndex((_, i) => samples.every((v, k) => sent[i + k] === v));
+  expect(at).toBeGreaterThanOrEqual(0);
+  // The annotations' rate over the same stretch of the record.
+  const first = sentBefore + at;
+  const beats = header.beatSamples250Hz.filter((b) => b >= first && b < first + samples.length).length;
+  const annotatedRate = (beats / (samples.length / 250)) * 60;
+  expect(Math.abs((session.pulse_avg as number) - annotatedRate)).toBeLessThanOrEqual(2);
+
+  expect(await until(path, (p) => p.startsWith('/reports?reportId='), 20_000)).toMatch(/^\/reports\?reportId=\d+$/);
+}, 300_000);
