@@ -78,6 +78,9 @@ export function MonitorPage() {
   const [dynamics, setDynamics] = useState<Dynamics>(noDynamics);
   const [devicesOpen, setDevicesOpen] = useState(false);
 
+  // The scan's end runs from timers set up renders ago; it reads the form as it is now.
+  const form = useRef({ description, tags });
+  form.current = { description, tags };
   const upload = useKeptScanUpload();
   const stoppedByUser = useRef(false);
   const scanActiveRef = useRef(false);
@@ -129,6 +132,7 @@ export function MonitorPage() {
     const result = engine.getResult();
     const state = store.getState();
     const chosen = state.device.patient;
+    const organizationId = state.auth.organization.id;
     if (!result || chosen.id === null || organizationId === null || organizationId === undefined) return;
     // Built once: a resend posts exactly this body.
     const body = buildScanSubmission({
@@ -136,8 +140,8 @@ export function MonitorPage() {
       deviceName: scanDevice.current?.name ?? '',
       deviceModel: mode,
       now: new Date(),
-      description,
-      tags,
+      description: form.current.description,
+      tags: form.current.tags,
     });
     const scan: KeptScan = {
       patientId: chosen.id,

@@ -140,13 +140,14 @@ describe('a whole scan', () => {
   it('"Now": one POST for the scan, straight to the report; the body names the sensor taken at start', async () => {
     mount();
     expect(screen.getByText('90 Sec Duration · Source: BLUETOOTH')).toBeTruthy();
+    await click('Start Scan');
+    // Entered during the countdown: the body takes the form as it is at the scan's end.
     fireEvent.change(screen.getByLabelText('Description (optional)'), { target: { value: '  follow-up  ' } });
     const tags = screen.getByLabelText('Tags (optional)');
     fireEvent.change(tags, { target: { value: 'ECG' } });
     fireEvent.keyDown(tags, { key: 'Enter' });
     fireEvent.change(tags, { target: { value: 'ecg' } });
     fireEvent.keyDown(tags, { key: ',' });
-    await click('Start Scan');
     await advance(5000);
     expect(screen.getByLabelText('Tags (optional)')).toBeDisabled();
     for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
