@@ -11,6 +11,7 @@ import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 
 const fixtures = new URL('../../ui/acquisition/fixtures/mitbih-100/', import.meta.url);
+const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
 const TRACE = fileURLToPath(new URL('mlii-250hz.i16', fixtures));
 const header = JSON.parse(readFileSync(new URL('record100.json', fixtures), 'utf8')) as { beatSamples250Hz: number[] };
 
@@ -21,24 +22,36 @@ let app: Velmora;
 
 const text = () => app.session.execute<string>('return document.body.innerText;');
 const path = () => app.session.execute<string>('return location.pathname + location.search;');
-const shows = (wanted: string, ms: number) => until(text, (t) => t.includes(wanted), ms).then((t) => t.includes(wanted));
-/** Clicks the first button (or option) whose own text is `label`, inside an element holding `within` if given. */
+/** The page's path and text once `wanted` shows (or at the time limit), for a telling failure. */
+const shows = async (wanted: string, ms: number) => {
+  const seen = await until(text, (t) => t.includes(wanted), ms);
+  return `${await path()}\n${seen}`;
+};
+/** Clicks the first button whose own text is `label`, inside an element holding `within` if given. */
 const press = (label: string, within?: string) =>
   app.session.execute<boolean>(
     `const [label, within] = arguments;
-     const hits = [...document.querySelectorAll('button, li[role="option"]')].filter((b) => b.textContent.trim() === label &&
+     const hits = [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === label &&
        (!within || (b.closest('.device-card, [class*="device"], li') ?? b.parentElement).textContent.includes(within)));
      if (!hits.length) return false;
      hits[0].click();
      return true;`,
     [label, within ?? ''],
   );
+/** Clicks the first list option that names `label`. */
+const choose = (label: string) =>
+  app.session.execute<boolean>(
+    `const option = [...document.querySelectorAll('li[role="option"]')].find((li) => li.textContent.includes(arguments[0]));
+     option?.click();
+     return Boolean(option);`,
+    [label],
+  );
 /** Moves inside the single-page interface, keeping this window's device state. */
 const go = (to: string) => app.session.execute(`history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, [to]);
 
 beforeAll(async () => {
   display = await startDisplay();
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE }] });
+  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, advertise: [HEART_RATE_SERVICE] }] });
   standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
   app = await launchVelmora({ display: display.display, settings: standins.settings, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'UTC' } });
   await waitForPage(app);
@@ -61,15 +74,15 @@ afterAll(async () => {
 
 test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patient and the report opens', async () => {
   // A restored session's first identity state can take about 30 s.
-  expect(await shows('Velmora ECG', 90_000)).toBe(true);
+  expect(await shows('Velmora ECG', 90_000)).toContain('Velmora ECG');
   expect(await until(() => press('Connect', 'Velmora ECG'), (ok) => ok, 10_000)).toBe(true);
-  expect(await shows('Disconnect', 20_000)).toBe(true);
+  expect(await shows('Disconnect', 20_000)).toContain('Disconnect');
 
   await go('/monitor');
-  expect(await shows('Live Scan Monitor', 10_000)).toBe(true);
+  expect(await shows('Live Scan Monitor', 10_000)).toContain('Live Scan Monitor');
   expect(await text()).toContain('90 Sec Duration · Source: BLUETOOTH');
   await app.session.execute(`document.querySelector('#scan-patient').closest('.p-dropdown').click();`);
-  expect(await until(() => press('Adam Smith'), (ok) => ok, 10_000)).toBe(true);
+  expect(await until(() => choose('Adam Smith'), (ok) => ok, 10_000)).toBe(true);
   await app.session.execute(
     `const area = document.querySelector('#scan-description');
      const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
@@ -79,9 +92,9 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
 
   const sentBefore = (await bluez.control('PacketsSent', SENSOR)) as number;
   expect(await press('Start Scan')).toBe(true);
-  expect(await shows('Cancel (5s)', 3000)).toBe(true);
-  expect(await shows('Calibrating…', 15_000)).toBe(true);
-  expect(await shows('Stop Scan', 1000)).toBe(true);
+  expect(await shows('Cancel (5s)', 3000)).toContain('Cancel (5s)');
+  expect(await shows('Calibrating…', 15_000)).toContain('Calibrating…');
+  expect(await shows('Stop Scan', 1000)).toContain('Stop Scan');
 
   const upload = () => standins.cloud.log.filter((e: { method: string; path: string }) => e.method === 'POST' && e.path.startsWith('/api/heart-rate-sessions/patient/'));
   const posted = await until(async () => upload(), (list) => list.length > 0, 150_000);

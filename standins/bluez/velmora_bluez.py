@@ -11,10 +11,13 @@ AcquireNotify socket when the sensor offers one, else as PropertiesChanged on Va
 
 Parameters (JSON): {"adapter": true, "powered": true,
                     "sensors": [{"address": "…", "name": "…", "acquire": true,
-                                 "trace": "/path/to/samples.i16"}]}
+                                 "trace": "/path/to/samples.i16",
+                                 "advertise": ["0000180d-…"]}]}
 A sensor with a "trace" streams that file's little-endian int16 samples (from the
 start, over and over) instead of the built-in trace; the built-in trace's R wave is
-too tall for the scan engine's contact check, so it never calibrates.
+too tall for the scan engine's contact check, so it never calibrates. "advertise" adds
+service UUIDs to the advertisement (the interface lists only sensors that advertise
+the Heart Rate service or the ECG characteristic's family).
 Control methods on org.bluez.Mock: AddSensor, DropLink, DropLinkOnAcquire,
 ForgetDevice, SetAdapterPowered, PacketsSent, FailConnect, SetRate, StreamStart,
 SendTimes, SamplesSent.
@@ -438,5 +441,9 @@ def load(mock, parameters):
         adapter.props[ADAPTER_IFACE]['Powered'] = dbus.Boolean(False)
     for sensor in parameters.get('sensors', []):
         AddSensor(mock, sensor['address'], sensor.get('name', 'Velmora ECG'), sensor.get('acquire', True))
+        if sensor.get('advertise'):
+            device = mockobject.objects[_device_path(sensor['address'])]
+            uuids = list(device.props[DEVICE_IFACE]['UUIDs']) + [str(u) for u in sensor['advertise']]
+            device.props[DEVICE_IFACE]['UUIDs'] = dbus.Array(uuids, signature='s')
         if sensor.get('trace'):
             sensors[_device_path(sensor['address'])].trace = _load_trace(sensor['trace'])
