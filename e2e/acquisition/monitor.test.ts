@@ -90,15 +90,47 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
      area.dispatchEvent(new Event('input', { bubbles: true }));`,
   );
 
+  // Every upload body as the page sends it, and the overlay's titles as they are written.
+  await app.session.execute(
+    `const plain = window.fetch;
+     window.__uploads = [];
+     window.fetch = (input, init) => {
+       if (init?.method === 'POST' && String(input).includes('/heart-rate-sessions/patient/')) window.__uploads.push(JSON.parse(init.body));
+       return plain(input, init);
+     };
+     window.__stages = [];
+     const note = (t) => { if (/^(Uploading Data|Analyzing Readiness|Readiness Complete)$/.test(t ?? '') && window.__stages.at(-1) !== t) window.__stages.push(t); };
+     new MutationObserver((records) => records.forEach((r) => {
+       if (r.type === 'characterData') note(r.target.textContent);
+       r.addedNodes.forEach((n) => n.nodeType === 1 ? n.querySelectorAll('h2').forEach((h) => note(h.textContent)) : n.parentElement?.tagName === 'H2' && note(n.textContent));
+     })).observe(document.body, { subtree: true, childList: true, characterData: true });`,
+  );
+  const UPLOAD = '/api/heart-rate-sessions/patient/:id';
+  standins.cloud.faults.add({ method: 'POST', path: UPLOAD, status: 503, body: { message: 'Service is resting' }, times: 1 });
+
   const sentBefore = (await bluez.control('PacketsSent', SENSOR)) as number;
   expect(await press('Start Scan')).toBe(true);
   expect(await shows('Cancel (5s)', 3000)).toContain('Cancel (5s)');
   expect(await shows('Calibrating…', 15_000)).toContain('Calibrating…');
   expect(await shows('Stop Scan', 1000)).toContain('Stop Scan');
 
-  const upload = () => standins.cloud.log.filter((e: { method: string; path: string }) => e.method === 'POST' && e.path.startsWith('/api/heart-rate-sessions/patient/'));
-  const posted = await until(async () => upload(), (list) => list.length > 0, 150_000);
-  expect(posted).toHaveLength(1);
+  // The first answer is a 503: a toast, no overlay, the scan offered for a resend.
+  const uploads = () => app.session.execute<Record<string, unknown>[]>('return window.__uploads;');
+  expect((await until(uploads, (list) => list.length > 0, 150_000)).length).toBe(1);
+  expect(await shows('Resend scan', 5000)).toContain('Service is resting');
+  expect(await app.session.execute('return document.querySelector("[data-testid=scan-overlay]") === null;')).toBe(true);
+  expect(standins.cloud.store.collection('sessions').filter().some((s) => s.device_name === 'Velmora ECG')).toBe(false);
+
+  // Resent under a 2.5 s delay: every stage shows, in order, and the report opens.
+  standins.cloud.faults.add({ method: 'POST', path: UPLOAD, delayMs: 2500, times: 1 });
+  expect(await press('Resend scan')).toBe(true);
+  expect(await until(path, (p) => p.startsWith('/reports?reportId='), 20_000)).toMatch(/^\/reports\?reportId=\d+$/);
+  expect(await app.session.execute('return window.__stages;')).toEqual(['Uploading Data', 'Analyzing Readiness', 'Readiness Complete']);
+  const [first, second] = await uploads();
+  expect(second).toEqual(first);
+  expect(first).toMatchObject({ device_name: 'Velmora ECG', device_model: 'Now', description: 'follow-up', tags: [] });
+  expect(first.end_time).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+
   const session = standins.cloud.store.collection('sessions').filter().at(-1) as Record<string, unknown>;
   expect(session).toMatchObject({ device_name: 'Velmora ECG', device_model: 'Now', patientId: 2 });
   expect(session.duration as number).toBeGreaterThanOrEqual(90);
@@ -111,10 +143,13 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
   const at = sent.findIndex((_, i) => samples.every((v, k) => sent[i + k] === v));
   expect(at).toBeGreaterThanOrEqual(0);
   // The annotations' rate over the same stretch of the record.
-  const first = sentBefore + at;
-  const beats = header.beatSamples250Hz.filter((b) => b >= first && b < first + samples.length).length;
+  const from = sentBefore + at;
+  const beats = header.beatSamples250Hz.filter((b) => b >= from && b < from + samples.length).length;
   const annotatedRate = (beats / (samples.length / 250)) * 60;
   expect(Math.abs((session.pulse_avg as number) - annotatedRate)).toBeLessThanOrEqual(2);
 
-  expect(await until(path, (p) => p.startsWith('/reports?reportId='), 20_000)).toMatch(/^\/reports\?reportId=\d+$/);
+  // The score image follows in the background, named by the session id.
+  const images = () => standins.cloud.store.collection('reportImages').filter() as unknown as { sessionId: number; imageBase64: string }[];
+  const image = (await until(async () => images(), (list) => list.some((i) => i.sessionId === session.id), 20_000)).find((i) => i.sessionId === session.id);
+  expect(image?.imageBase64.startsWith(',')).toBe(true);
 }, 300_000);
