@@ -153,3 +153,41 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
   const image = (await until(async () => images(), (list) => list.some((i) => i.sessionId === session.id), 20_000)).find((i) => i.sessionId === session.id);
   expect(image?.imageBase64.startsWith(',')).toBe(true);
 }, 300_000);
+
+/** Seconds of scanning shown in the status box ("00:21/01:30 min"), or -1 before the scan phase. */
+const scanningSeconds = async () => {
+  const m = /(\d\d):(\d\d)\/01:30 min/.exec(await text());
+  return m && !(await text()).includes('Calibrating…') ? Number(m[1]) * 60 + Number(m[2]) : -1;
+};
+
+async function connectAndOpenMonitor() {
+  await go('/devices');
+  expect(await until(() => press('Connect', 'Velmora ECG'), (ok) => ok, 30_000)).toBe(true);
+  expect(await shows('Disconnect', 20_000)).toContain('Disconnect');
+  await go('/monitor');
+  expect(await shows('Live Scan Monitor', 10_000)).toContain('Live Scan Monitor');
+}
+
+test('a link dropped 20 s into scanning aborts the scan at once and posts nothing; "Stop Scan" posts nothing', async () => {
+  const before = await app.session.execute<number>('return window.__uploads?.length ?? 0;');
+  await go('/monitor');
+  if (!(await text()).includes('Live Scan Monitor')) await connectAndOpenMonitor();
+  expect(await press('Start Scan')).toBe(true);
+  expect(await until(scanningSeconds, (s) => s >= 20, 60_000)).toBeGreaterThanOrEqual(20);
+  await bluez.control('DropLink', SENSOR);
+  const dropped = Date.now();
+  expect(await shows('Scan aborted: Sensor disconnected during scan', 1000)).toContain('Scan aborted: Sensor disconnected during scan');
+  expect(Date.now() - dropped).toBeLessThan(1500);
+  expect(await shows('No Device Connecteds', 2000)).toContain('No Device Connecteds');
+  // The scan would have ended by its limit within about 70 s; nothing is posted meanwhile.
+  await new Promise((r) => setTimeout(r, 5000));
+  expect(await app.session.execute<number>('return window.__uploads?.length ?? 0;')).toBe(before);
+
+  await connectAndOpenMonitor();
+  expect(await press('Start Scan')).toBe(true);
+  expect(await until(scanningSeconds, (s) => s >= 3, 60_000)).toBeGreaterThanOrEqual(3);
+  expect(await press('Stop Scan')).toBe(true);
+  expect(await shows('Scan has been stopped, no results will be submitted', 2000)).toContain('Scan has been stopped, no results will be submitted');
+  await new Promise((r) => setTimeout(r, 3000));
+  expect(await app.session.execute<number>('return window.__uploads?.length ?? 0;')).toBe(before);
+}, 240_000);
