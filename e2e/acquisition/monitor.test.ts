@@ -9,6 +9,7 @@ import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { pageTools } from './pageTools';
 
 const fixtures = new URL('../../ui/acquisition/fixtures/mitbih-100/', import.meta.url);
 const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
@@ -20,34 +21,7 @@ let bluez: MockBluez;
 let standins: Standins;
 let app: Velmora;
 
-const text = () => app.session.execute<string>('return document.body.innerText;');
-const path = () => app.session.execute<string>('return location.pathname + location.search;');
-/** The page's path and text once `wanted` shows (or at the time limit), for a telling failure. */
-const shows = async (wanted: string, ms: number) => {
-  const seen = await until(text, (t) => t.includes(wanted), ms);
-  return `${await path()}\n${seen}`;
-};
-/** Clicks the first button whose own text is `label`, inside an element holding `within` if given. */
-const press = (label: string, within?: string) =>
-  app.session.execute<boolean>(
-    `const [label, within] = arguments;
-     const hits = [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === label &&
-       (!within || (b.closest('.device-card, [class*="device"], li') ?? b.parentElement).textContent.includes(within)));
-     if (!hits.length) return false;
-     hits[0].click();
-     return true;`,
-    [label, within ?? ''],
-  );
-/** Clicks the first list option that names `label`. */
-const choose = (label: string) =>
-  app.session.execute<boolean>(
-    `const option = [...document.querySelectorAll('li[role="option"]')].find((li) => li.textContent.includes(arguments[0]));
-     option?.click();
-     return Boolean(option);`,
-    [label],
-  );
-/** Moves inside the single-page interface, keeping this window's device state. */
-const go = (to: string) => app.session.execute(`history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, [to]);
+const { text, path, shows, press, pick, go } = pageTools(() => app);
 
 beforeAll(async () => {
   display = await startDisplay();
@@ -81,8 +55,7 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
   await go('/monitor');
   expect(await shows('Live Scan Monitor', 10_000)).toContain('Live Scan Monitor');
   expect(await text()).toContain('90 Sec Duration · Source: BLUETOOTH');
-  await app.session.execute(`document.querySelector('#scan-patient').closest('.p-dropdown').click();`);
-  expect(await until(() => choose('Adam Smith'), (ok) => ok, 10_000)).toBe(true);
+  expect(await pick('scan-patient', 'Adam Smith')).toBe(true);
   await app.session.execute(
     `const area = document.querySelector('#scan-description');
      const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;

@@ -1,0 +1,78 @@
+// The scanning pages for a demo account in the real window, with no BlueZ on the bus: the demo
+// sensor on the engineering monitor, then a whole "Now" scan uploaded from the monitor page.
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { storeSignedInSession } from '../lib/signedIn';
+import { startStandins, type Standins } from '../lib/standins';
+import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { pageTools } from './pageTools';
+
+// One of the demo accounts, a member of the first clinic.
+const DEMO = { id: 70, email: 'demo@velmora.test', full_name: 'Demo Account', system_role: 'user', active: true, password_reset_required: false };
+
+let display: PrivateDisplay;
+let standins: Standins;
+let app: Velmora;
+const { text, path, shows, press, pick, go } = pageTools(() => app);
+const canvasName = () => app.session.execute<string>('return document.querySelector("canvas[role=img]")?.getAttribute("aria-label") ?? "";');
+
+beforeAll(async () => {
+  display = await startDisplay();
+  const seed = clinicSeed({ now: Date.now() });
+  seed.users.push(DEMO);
+  seed.memberships.push({ userId: DEMO.id, organizationId: 1, role: 'member' });
+  standins = await startStandins({ seed });
+  app = await launchVelmora({
+    display: display.display,
+    settings: standins.settings,
+    env: { DBUS_SYSTEM_BUS_ADDRESS: 'unix:path=/nonexistent/velmora-no-bluez', LANG: 'en_US.UTF-8', TZ: 'UTC' },
+  });
+  await waitForPage(app);
+  await until(path, (p) => p === '/auth/login', 20_000);
+  await storeSignedInSession(app, standins, {
+    email: DEMO.email,
+    user: { id: DEMO.id, email: DEMO.email, full_name: DEMO.full_name, first_name: 'Demo', last_name: 'Account', system_role: 'user' },
+    organization: { id: 1, name: 'Riverside Clinic', role: 'member' },
+  });
+  await app.session.navigate('app://localhost/devices');
+  expect(await shows('JQX600-Velmora', 90_000)).toContain('JQX600-Velmora');
+  expect(await until(() => press('Connect', 'JQX600-Velmora'), (ok) => ok, 10_000)).toBe(true);
+  expect(await shows('Disconnect', 10_000)).toContain('Disconnect');
+}, 150_000);
+
+afterAll(async () => {
+  await app?.quit();
+  if (app) removeDirs(app.dirs);
+  await standins?.stop();
+  await display?.stop();
+});
+
+test('"/super-monitor": the canvas reads "Calibrating... ", then "Scanning... "; "Stop" shows the result table', async () => {
+  await go('/super-monitor');
+  expect(await shows('Super Monitor', 10_000)).toContain('Start scan');
+  expect(await press('Start scan')).toBe(true);
+  expect(await until(canvasName, (n) => n.startsWith('Calibrating... '), 5000)).toMatch(/^Calibrating\.\.\. +\d+\.\ds {3}\(need stable RR, BPM 40-180, CV<20%\)$/);
+  expect(await until(canvasName, (n) => n.startsWith('Scanning... '), 30_000)).toMatch(/^Scanning\.\.\. +\d+\/300 beats {3}\( *\d+\.\ds\)/);
+  await new Promise((r) => setTimeout(r, 3000));
+  expect(await press('Stop')).toBe(true);
+  const table = await shows('FinalScanResult', 3000);
+  expect(table).toContain('='.repeat(60));
+  expect(table).toMatch(/pulseAvg\s+\d+\.0000/);
+  expect(table).toMatch(/duration\s+00:00:0\d \(\d\.\ds\)/);
+  expect(await press('New scan')).toBe(true);
+  expect(await until(() => press('Stop'), (ok) => ok, 3000)).toBe(true);
+}, 90_000);
+
+test('a whole demo "Now" scan names the demo sensor, averages 72 ± 1 and opens its report', async () => {
+  await go('/monitor');
+  expect(await shows('Live Scan Monitor', 10_000)).toContain('90 Sec Duration · Source: BLUETOOTH');
+  expect(await pick('scan-patient', 'Adam Smith')).toBe(true);
+  expect(await press('Start Scan')).toBe(true);
+  const sessions = () => standins.cloud.store.collection('sessions').filter().filter((s) => s.device_name === 'JQX600-Velmora');
+  const [session] = await until(async () => sessions(), (list) => list.length > 0, 150_000);
+  expect(session).toMatchObject({ device_name: 'JQX600-Velmora', device_model: 'Now', patientId: 2 });
+  expect(Math.abs((session.pulse_avg as number) - 72)).toBeLessThanOrEqual(1);
+  expect(await until(path, (p) => p.startsWith('/reports?reportId='), 20_000)).toMatch(/^\/reports\?reportId=\d+$/);
+  expect(await text()).not.toContain('Scan not uploaded');
+}, 200_000);
