@@ -54,6 +54,23 @@ export interface RouteContext {
   auth?: { uid: string; email?: string; emailVerified: boolean; claims: Record<string, unknown> };
   store: CloudStore;
   now: () => number;
+  codes: CodeBook;
+}
+
+export type CodePurpose = 'verify-email' | 'password-reset';
+
+export interface CodePolicy {
+  cooldownSeconds: number;
+  lifeSeconds: number;
+  tries: number;
+}
+
+export interface CodeBook {
+  policy: CodePolicy;
+  /** The code last sent for the purpose and address (as the mailbox would show it). */
+  last(purpose: CodePurpose, email: string): string | undefined;
+  /** Moves the last code's sending time back by that many seconds; false without a code. */
+  age(purpose: CodePurpose, email: string, seconds: number): boolean;
 }
 
 export interface Router {
@@ -70,6 +87,7 @@ export interface Cloud {
   port: number;
   projectId: string;
   store: CloudStore;
+  codes: CodeBook;
   faults: { add(fault: Fault): unknown; clear(): void };
   log: LogEntry[];
   router: Router;
@@ -86,4 +104,7 @@ export function startCloud(options?: {
   origins?: string[];
   admin?: boolean;
   now?: () => number;
+  /** The identity emulator the account routes change (verified address, reset password). */
+  identityUrl?: string;
+  codePolicy?: Partial<CodePolicy>;
 }): Promise<Cloud>;

@@ -9,6 +9,8 @@ import { CloudStore } from './store.mjs';
 import { HttpError, REPLY, Router } from './http.mjs';
 import { TokenRejected, verifyEmulatorIdTokenUnsigned } from './emulatorToken.mjs';
 import { FaultTable } from './faults.mjs';
+import { CodeBook } from './codes.mjs';
+import { IdentityAccounts } from './identityAccounts.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -73,7 +75,8 @@ function parseJson(buffer, contentType) {
 /**
  * Starts the stand-in.
  * @param {{ port?: number, host?: string, projectId?: string, seed?: object, origins?: string[], admin?: boolean,
- *           now?: () => number }} options
+ *           now?: () => number, identityUrl?: string,
+ *           codePolicy?: { cooldownSeconds?: number, lifeSeconds?: number, tries?: number } }} options
  */
 export async function startCloud(options = {}) {
   const projectId = options.projectId ?? 'demo-velmora';
@@ -84,6 +87,8 @@ export async function startCloud(options = {}) {
   const log = [];
   const router = new Router();
   const now = options.now ?? Date.now;
+  const codes = new CodeBook(() => store, now, options.codePolicy);
+  const identityAccounts = new IdentityAccounts(options.identityUrl, projectId);
   await loadRoutes(router);
 
   const sockets = new Set();
@@ -177,7 +182,7 @@ export async function startCloud(options = {}) {
         }
         entry.uid = auth.uid;
       }
-      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now });
+      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now, codes, identityAccounts });
       const status = result && result[REPLY] ? result.status : 200;
       const payload = result && result[REPLY] ? result.body : result;
       entry.status = status;
@@ -211,6 +216,14 @@ export async function startCloud(options = {}) {
       case 'POST /__admin/seed':
         store.seed(body ?? {});
         return answer(200, { ok: true });
+      case 'GET /__admin/codes': {
+        const code = codes.last(url.searchParams.get('purpose'), url.searchParams.get('email') ?? '');
+        return code === undefined ? answer(404, { message: 'No code' }) : answer(200, { code });
+      }
+      case 'POST /__admin/codes/age':
+        return codes.age(body?.purpose, body?.email ?? '', Number(body?.seconds))
+          ? answer(200, { ok: true })
+          : answer(404, { message: 'No code' });
       case 'POST /__admin/reset':
         store.reset(body ?? {});
         faults.clear();
@@ -244,6 +257,7 @@ export async function startCloud(options = {}) {
     store,
     faults,
     log,
+    codes,
     router,
     async close() {
       for (const res of hanging) res.destroy();
