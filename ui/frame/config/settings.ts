@@ -74,3 +74,6 @@ export const oauthSettings: OAuthSettings = Object.freeze({
   googleAuthOrigin: required('VITE_GOOGLE_AUTH_ORIGIN').replace(/\/+$/, ''),
   appleAuthOrigin: required('VITE_APPLE_AUTH_ORIGIN').replace(/\/+$/, ''),
 });
+
+/** The product's web site (no trailing "/"); its terms and privacy pages hang below it. */
+export const productSiteUrl: string = required('VITE_PRODUCT_SITE_URL').replace(/\/+$/, '');
