@@ -5,6 +5,7 @@ import { createContext, useContext, type ReactNode } from 'react';
 import { identity as pageIdentity } from '../identity/identityService';
 import { ClinicService, type ClinicServiceApi } from '../invitations/clinicService';
 import { InvitationService, type InvitationServiceApi } from '../invitations/invitationService';
+import { clearReferral, readReferral } from '../layout/referral';
 import { AccountService, type AccountServiceApi } from '../session/accountService';
 import type { SessionServices } from '../session/useSessionActions';
 import { UserService, type UserServiceApi } from '../session/userService';
@@ -37,6 +38,8 @@ export interface AuthServices {
   invitations: InvitationServiceApi;
   clinics: ClinicServiceApi;
   exchangeGoogleCode: typeof exchangeGoogleCode;
+  /** The referral code the program was first opened with (`?ref=`). */
+  referral: { read(): string | null; clear(): void };
   /** Replaces the session actions' services (tests); the page's own when absent. */
   session?: Partial<SessionServices>;
 }
@@ -62,6 +65,7 @@ export const pageAuthServices: AuthServices = {
   invitations: InvitationService,
   clinics: ClinicService,
   exchangeGoogleCode,
+  referral: { read: () => readReferral(), clear: clearReferral },
 };
 
 const AuthServicesContext = createContext<AuthServices>(pageAuthServices);
