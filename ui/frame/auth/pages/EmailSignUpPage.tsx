@@ -20,7 +20,8 @@ export interface SignUpForm {
 
 export function signUpProblem({ name, email, password, confirm }: SignUpForm): string | null {
   if (name.trim() === '') return 'Please enter your full name.';
-  if (!isValidEmail(email)) return INVALID_EMAIL_TEXT;
+  // Trimmed here, as the account is created with the trimmed address.
+  if (!isValidEmail(email.trim())) return INVALID_EMAIL_TEXT;
   if (password.length < MIN_PASSWORD_LENGTH) return SHORT_PASSWORD_TEXT;
   if (password !== confirm) return PASSWORDS_DIFFER_TEXT;
   return null;
