@@ -26,7 +26,7 @@ const server = setupServer(
   http.post(`${TEST_API}/*`, async ({ request }) => {
     const path = new URL(request.url).pathname;
     seen.push({ path, body: await request.text() });
-    const queue = answers.get(path) ?? [{ body: {} }];
+    const queue: Answer[] = answers.get(path) ?? [{ body: {} }];
     const next = queue.length > 1 ? queue.shift()! : queue[0];
     if (next.drop) return HttpResponse.error();
     return HttpResponse.json(next.body ?? {}, { status: next.status ?? 200 });
