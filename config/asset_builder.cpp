@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -21,6 +22,36 @@ std::string script_hash(std::span<const std::uint8_t> bytes) {
 }
 
 bool is_script(std::string_view key) { return key.ends_with(".js"); }
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string_view> inline_scripts(std::string_view html) {
+  const std::string folded = lower(html);
+  std::vector<std::string_view> found;
+  for (std::size_t at = folded.find("<script"); at != std::string::npos; at = folded.find("<script", at)) {
+    const std::size_t tag_end = folded.find('>', at);
+    if (tag_end == std::string::npos) break;
+    const std::size_t close = folded.find("</script", tag_end);
+    if (close == std::string::npos) break;
+    const std::string_view tag = std::string_view(folded).substr(at, tag_end - at);
+    // "<scripts>" or "<script-x>" are other elements; only attributes may follow the name.
+    const char after = folded[at + 7];
+    const bool is_element = after == '>' || std::isspace(static_cast<unsigned char>(after)) || after == '/';
+    if (is_element && tag.find(" src") == std::string_view::npos && tag.find("\tsrc") == std::string_view::npos &&
+        tag.find("\nsrc") == std::string_view::npos)
+      found.push_back(html.substr(tag_end + 1, close - tag_end - 1));
+    at = close + 8;
+  }
+  return found;
+}
 
 Result<std::vector<SourceFile>> read_folder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
@@ -90,6 +121,15 @@ Result<BuiltTable> build(std::vector<SourceFile> files, const Options& options) 
     built.slots.push_back(StoredFile{files[index].key, std::move(compressed[index]), files[index].bytes.size()});
   for (const auto& f : files)
     if (is_script(f.key)) built.script_hashes.push_back(script_hash(f.bytes));
+  for (const auto& f : files) {
+    if (!f.key.ends_with(".html")) continue;
+    const std::string_view page(reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size());
+    for (const auto script : inline_scripts(page)) {
+      auto hash = script_hash({reinterpret_cast<const std::uint8_t*>(script.data()), script.size()});
+      if (std::find(built.script_hashes.begin(), built.script_hashes.end(), hash) == built.script_hashes.end())
+        built.script_hashes.push_back(std::move(hash));
+    }
+  }
   return built;
 }
 

@@ -40,8 +40,11 @@ struct Options {
 
 // "'sha256-<standard Base64 of the SHA-256 digest>'"
 std::string script_hash(std::span<const std::uint8_t> bytes);
-// Script files are the ".js" files; their hashes are listed in key order.
+// Script files are the ".js" files; their hashes are listed in key order, followed by
+// those of the pages' inline scripts (each distinct text once).
 bool is_script(std::string_view key);
+// The texts of an HTML page's inline <script> elements (those without `src`), in order.
+std::vector<std::string_view> inline_scripts(std::string_view html);
 
 // Every regular file under `folder`, keyed by its URL path, in key order.
 Result<std::vector<SourceFile>> read_folder(const std::filesystem::path& folder);

@@ -62,6 +62,13 @@ shell::CommandHandler with_test_commands(shell::CommandHandler inner, std::share
       });
       return true;
     }
+    // Answers with its `value`, at once or, with `later`, from the worker pool.
+    if (call.name == "test_echo") {
+      shell::json value = call.args.value("value", shell::json());
+      if (!call.args.value("later", false)) return call.reply.resolve(std::move(value)), true;
+      shell::answer_on_workers(handle, call, [value = std::move(value)]() -> Result<shell::json> { return value; });
+      return true;
+    }
     // Takes the call and lets it go unanswered, as a task that ends by an exception would.
     if (call.name == "test_drop_reply") {
       asio::post(handle.workers(), [reply = call.reply] { (void)reply; });

@@ -1,6 +1,7 @@
 #pragma once
 // Commands that exist only in test builds, for the end-to-end suites: the start-up
-// record, and native senders that stream over page channels from the worker pool.
+// record, native senders that stream over page channels from the worker pool, and an
+// echo answered at once or from the pool.
 
 #include <memory>
 

@@ -23,8 +23,6 @@ namespace {
 std::map<std::string, std::string> files;
 velmora::shell::RoundTrips trips;
 WebKitWebView* view;
-// Created on first use: a context made before the first load holds the load up.
-JSCContext* jsc;
 
 const char* type_of(const std::string& path) {
   if (path.ends_with(".html")) return "text/html";
@@ -44,9 +42,9 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply* reply, gpointer) {
-  if (!jsc) jsc = jsc_context_new();
-  JSCValue* answer = jsc_value_new_string(jsc, "{\"ok\":\"0.11.0\"}");
+// The answer is a value of the message's own context, as in the shell.
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), "{\"ok\":\"0.11.0\"}");
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
   if (trips.arrived()) gtk_main_quit();

@@ -47,6 +47,23 @@ TEST(AssetTable, ScriptHashIsQuotedBase64Sha256) {
   EXPECT_EQ(t.script_hashes()[0].size(), 53u);
 }
 
+TEST(AssetTable, InlineScriptsOfPagesAreHashedToo) {
+  const std::string page =
+      "<html><head><SCRIPT>boot()</SCRIPT><script type=\"module\" src=\"/a.js\"></script>"
+      "<scripts>no</scripts><script\n  id=x>second()</script></head></html>";
+  const auto found = assets::inline_scripts(page);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], "boot()");
+  EXPECT_EQ(found[1], "second()");
+  EXPECT_TRUE(assets::inline_scripts("<script>never closed").empty());
+
+  // The same boot script in two pages is listed once, after the script files.
+  auto built = assets::build({{"/a.html", bytes(page)}, {"/b.html", bytes("<script>boot()</script>")}, {"/x.js", bytes("x")}});
+  ASSERT_TRUE(built) << built.error();
+  EXPECT_EQ(built->script_hashes, (std::vector<std::string>{assets::script_hash(bytes("x")), assets::script_hash(bytes("boot()")),
+                                                           assets::script_hash(bytes("second()"))}));
+}
+
 TEST(AssetTable, RequestsResolveInTheServingOrder) {
   const AssetTable t = small_table();
   const std::pair<std::string, std::string> cases[] = {

@@ -6,15 +6,21 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
+import { startStandins, type Standins } from '../lib/standins';
 
 const program = programPath();
 const run = promisify(execFile);
 let desktop: TestDesktop;
 
+let standins: Standins;
 beforeAll(async () => {
-  if (program) desktop = await testDesktop(program);
+  standins = await startStandins({ identity: false });
+  if (program) desktop = await testDesktop(program, standins.settings);
 });
-afterAll(async () => desktop?.remove());
+afterAll(async () => {
+  await desktop?.remove();
+  await standins?.stop();
+});
 
 describe.skipIf(!programPath())('deep links', () => {
   it('answers the link the program was started with from get_current; other schemes are ignored', async () => {

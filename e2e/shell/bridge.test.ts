@@ -1,29 +1,28 @@
 // The page-to-native bridge of the real program: answers, permission refusals (also
 // for remote content), the program's own commands, bad messages and channels.
 import { readFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { launchVelmora, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
+import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { startStandins, type Standins } from '../lib/standins';
 
 let display: PrivateDisplay;
 let app: Velmora;
-let remote: Server;
+let remote: RemoteSite;
 let remoteOrigin: string;
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   display = await startDisplay();
-  app = await launchVelmora({ display: display.display });
+  app = await launchVelmora({ display: display.display, settings: standins.settings });
   await waitForPage(app);
-  remote = createServer((req, res) => {
-    res.setHeader('content-type', 'text/html');
-    res.end(req.url === '/frame' ? '<!doctype html><p>remote frame</p>' : '<!doctype html><title>remote</title><p>remote page</p>');
-  });
-  await new Promise<void>((resolve) => remote.listen(0, '127.0.0.1', resolve));
-  const address = remote.address();
-  remoteOrigin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  remote = await startRemoteSite();
+  remoteOrigin = remote.origin;
 });
 afterAll(async () => {
+  await standins?.stop();
   await app?.quit();
   if (app) removeDirs(app.dirs);
   remote?.close();
@@ -96,22 +95,112 @@ test('a remote page in main, or a remote frame, is granted nothing', async () =>
     await app.session.navigate('app://localhost/index.html');
   }
   await waitForPage(app);
-  await app.session.executeAsync(
-    `const [src, done] = arguments;
-     const f = document.createElement('iframe');
-     f.onload = () => done(true);
-     f.src = src;
-     document.body.appendChild(f);`,
-    [`${remoteOrigin}/frame`],
+  await addFrame(app, `${remoteOrigin}/frame`);
+  await inFirstFrame(app, async () =>
+    expect(await app.call('plugin:app|version')).toEqual({ err: acl('plugin:app|version') }),
   );
-  await app.session.command('POST', '/frame', { id: 0 });
-  try {
-    expect(await app.call('plugin:app|version')).toEqual({ err: acl('plugin:app|version') });
-  } finally {
-    await app.session.command('POST', '/frame', { id: null });
-  }
   expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
 });
+
+// Text of a call whose arguments hold `keys` keys, with the command first or last.
+const manyKeysScript = `window.__manyKeys = (cmd, keys, cmdFirst) => {
+  const parts = [];
+  for (let i = 0; i < keys; i += 1) parts.push('"k' + i + '":' + i);
+  const args = '"args":{' + parts.join(',') + '}';
+  const cmdPart = '"cmd":' + JSON.stringify(cmd);
+  return '{' + (cmdFirst ? cmdPart + ',' + args : args + ',' + cmdPart) + '}';
+};`;
+
+test("a remote frame's 100,000-key calls are refused with the ACL text while local calls answer", async () => {
+  await app.session.navigate('app://localhost/index.html');
+  await waitForPage(app);
+  await addFrame(app, `${remoteOrigin}/frame`);
+  // Sent as the relay receives them, so that the key order is the sender's.
+  await inFirstFrame(app, () =>
+    app.session.execute(
+      `${manyKeysScript}
+       const answers = [];
+       window.__remoteAnswers = answers;
+       let id = 1000;
+       window.addEventListener('velmora:answer', (e) => answers.push(e.detail.slice(e.detail.indexOf('\\n') + 1)));
+       for (const [cmd, first] of [['plugin:app|version', true], ['append_debug_log', true], ['plugin:app|version', false]])
+         window.dispatchEvent(new CustomEvent('velmora:call', { detail: (id += 1) + '\\n' + __manyKeys(cmd, 100000, first) }));`,
+    ),
+  );
+  expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
+  const answers = await inFirstFrame(app, () =>
+    app.session.executeAsync<unknown[]>(
+      `const done = arguments[arguments.length - 1];
+       const poll = () => window.__remoteAnswers.length >= 3 ? done(window.__remoteAnswers.map((a) => JSON.parse(a))) : setTimeout(poll, 20);
+       poll();`,
+    ),
+  );
+  expect(answers).toEqual([
+    { err: acl('plugin:app|version') },
+    { err: acl('append_debug_log') },
+    { err: acl('plugin:app|version') },
+  ]);
+  // A local call with as many keys is read in full, its keys in their order.
+  const local = await app.session.executeAsync<string>(
+    `const done = arguments[arguments.length - 1];
+     const value = {};
+     for (let i = 0; i < 100000; i += 1) value['k' + ((i * 7919) % 100000)] = i;
+     window.__velmoraNative.postMessage({ cmd: 'test_echo', args: { value } }).then((a) => {
+       const keys = Object.keys(a.ok ?? {});
+       const sent = Object.keys(value);
+       done(keys.length === sent.length && keys.every((k, i) => k === sent[i] && a.ok[k] === i) ? 'echoed' : JSON.stringify(a).slice(0, 200));
+     }, (e) => done(String(e)));`,
+  );
+  expect(local).toBe('echoed');
+});
+
+test('calls are dispatched in the order sent, large ones parsed elsewhere included', async () => {
+  await app.session.navigate('app://localhost/index.html');
+  await waitForPage(app);
+  const before = readFileSync(app.debugLog, 'utf8');
+  const answers = await app.session.executeAsync<unknown[]>(
+    `const done = arguments[arguments.length - 1];
+     const log = (message) => window.__velmoraNative.postMessage({ cmd: 'append_debug_log', args: { message } });
+     Promise.all([log('a'.repeat(4 << 20)), log('small 1'), log('b'.repeat(300 * 1024)), log('small 2'), log('c'.repeat(1 << 20))])
+       .then(done, (e) => done(String(e)));`,
+  );
+  expect(answers).toEqual(Array(5).fill({ ok: null }));
+  const lines = readFileSync(app.debugLog, 'utf8').slice(before.length).split('\n');
+  expect(lines.map((l) => (l.length > 20 ? `${l[0]} x ${l.length}` : l))).toEqual([
+    `a x ${4 << 20}`,
+    'small 1',
+    `b x ${300 * 1024}`,
+    'small 2',
+    `c x ${1 << 20}`,
+    '',
+  ]);
+});
+
+test('200,000 awaited calls, answered at once and from another thread, all answer right', async () => {
+  await app.session.navigate('app://localhost/index.html');
+  await waitForPage(app);
+  const report = await app.session.executeAsync<{ calls: number; wrong: string[] }>(
+    `const [total, inFlight, done] = arguments;
+     const n = window.__velmoraNative;
+     const wrong = [];
+     let next = 0;
+     const worker = async () => {
+       while (next < total) {
+         const i = next++;
+         const value = i % 3 ? 'v' + i : { i, s: 'x'.repeat(i % 50) };
+         const answer = await n.postMessage({ cmd: 'test_echo', args: { value, later: i % 2 === 1 } });
+         if (JSON.stringify(answer) !== JSON.stringify({ ok: value }) && wrong.length < 5)
+           wrong.push(i + ': ' + JSON.stringify(answer));
+       }
+     };
+     Promise.all(Array.from({ length: inFlight }, worker)).then(() => done({ calls: next, wrong }), (e) => done({ calls: next, wrong: [String(e)] }));`,
+    [200_000, 256],
+    170_000,
+  );
+  expect(report).toEqual({ calls: 200_000, wrong: [] });
+  expect(processGone(app.pid)).toBe(false);
+  expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
+}, 180_000);
 
 // A local document without the interface (one of its own scripts, shown as text), so
 // that the test receives the channel values itself.

@@ -12,11 +12,13 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
 #include "platform/core/log.hpp"
+#include "platform/webview/call_sequence.hpp"
 #include "platform/webview/channel_hub.hpp"
 #include "platform/webview/core_plugins.hpp"
 #include "platform/webview/dispatcher.hpp"
@@ -84,13 +86,17 @@ struct View {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::shared_ptr<ChannelHub> hub;
+  // Its page calls in arrival order; parses still running hold a reference.
+  std::shared_ptr<CallSequence> calls = std::make_shared<CallSequence>();
 };
 
 // A pending page reply; answered on the main thread, released there too. One that
 // every holder dropped unanswered (a task that ended by an exception) is rejected, so
-// the page's promise never waits forever.
+// the page's promise never waits forever. It holds the JavaScript context of the message
+// it answers, in which the answer is made.
 struct PendingReply {
   WebKitScriptMessageReply* reply = nullptr;
+  GRef<JSCContext> context;
   Shell* shell = nullptr;
   std::string command;
   ~PendingReply();
@@ -226,15 +232,17 @@ class Shell final : public Application, public AppHandle {
 
   void send_reply(PendingReply& pending, const Outcome& outcome) {
     if (!pending.reply) return;
-    return_answer(pending.reply, outcome);
-    pending.reply = nullptr;
+    return_answer(std::exchange(pending.reply, nullptr), pending.context.release(), outcome);
   }
 
-  // Main thread: answers the page and releases WebKit's reply.
-  void return_answer(WebKitScriptMessageReply* reply, const Outcome& outcome) {
+  // Main thread: answers the page and releases WebKit's reply and the context. The
+  // answer is a value of the incoming message's own context: one made in any other
+  // context corrupts the JavaScript engine's heap under sustained calls.
+  void return_answer(WebKitScriptMessageReply* reply, JSCContext* context, const Outcome& outcome) {
+    GRef<JSCContext> owned(context);
     json answer = outcome.ok ? json{{"ok", outcome.value}} : json{{"err", outcome.error}};
     std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
-    GRef<JSCValue> value(jsc_value_new_string(jsc(), text.c_str()));
+    GRef<JSCValue> value(jsc_value_new_string(context, text.c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
     webkit_script_message_reply_unref(reply);
   }
@@ -247,11 +255,6 @@ class Shell final : public Application, public AppHandle {
                       return G_SOURCE_REMOVE;
                     },
                     this, nullptr);
-  }
-
-  JSCContext* jsc() {
-    if (!jsc_) jsc_.reset(jsc_context_new());
-    return jsc_.get();
   }
 
   void record_setup(std::string name) {
@@ -510,6 +513,7 @@ class Shell final : public Application, public AppHandle {
 #endif
     auto pending = std::make_shared<PendingReply>();
     pending->reply = webkit_script_message_reply_ref(raw_reply);
+    pending->context.reset(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))));
     pending->shell = this;
     Reply reply([pending](Outcome outcome) {
       Shell* shell = pending->shell;
@@ -526,18 +530,33 @@ class Shell final : public Application, public AppHandle {
     std::string_view frame = text.substr(0, first);
     std::string_view body = text.substr(second + 1);
 
-    auto request = parse_ipc_message(body);
-    if (!request) return reply.reject(request.error());
-    pending->command = request->command;
+    // The caller comes first. One that may call nothing by this name is refused before
+    // its arguments are read, so a remote page cannot make the shell parse for it.
     const char* view_uri = webkit_web_view_get_uri(v.view);
     Caller caller{v.label, caller_is_local(view_uri ? view_uri : "", frame, dev_origin_)};
+    if (!caller.local)
+      if (auto command = leading_command(body))
+        if (auto refused = dispatcher_.refusal(*command, caller)) return reply.reject(std::move(*refused));
+
     std::uint64_t generation = v.hub->generation();
     std::weak_ptr<ChannelHub> hub = v.hub;
-    ChannelFactory channels = [hub, generation](std::uint32_t id) {
-      if (auto h = hub.lock()) return h->open(generation, id);
-      return Channel(id, [](json) { return false; });
+    auto dispatch = [this, pending, reply, caller, hub, generation](CallSequence::Parsed request) {
+      if (!request) return reply.reject(request.error());
+      pending->command = request->command;
+      ChannelFactory channels = [hub, generation](std::uint32_t id) {
+        if (auto h = hub.lock()) return h->open(generation, id);
+        return Channel(id, [](json) { return false; });
+      };
+      dispatcher_.dispatch(*this, std::move(request).value(), caller, reply, std::move(channels));
     };
-    dispatcher_.dispatch(*this, std::move(request).value(), caller, reply, std::move(channels));
+    if (body.size() <= kInlineParseBytes) return v.calls->ready(parse_ipc_message(body), std::move(dispatch));
+    // A large body is parsed on the blocking pool; later calls of this view wait for it.
+    auto ticket = v.calls->awaiting(std::move(dispatch));
+    asio::post(blocking_, [this, calls = v.calls, ticket, raw = std::move(raw), body]() mutable {
+      auto parsed = std::make_shared<CallSequence::Parsed>(parse_ipc_message(body));
+      raw.reset();
+      main_queue_.post([calls, ticket, parsed] { calls->complete(ticket, std::move(*parsed)); });
+    });
   }
 
   // --- in-process scheme
@@ -681,7 +700,6 @@ class Shell final : public Application, public AppHandle {
 
   GRef<GtkApplication> gtk_app_;
   GRef<WebKitWebContext> web_context_;
-  GRef<JSCContext> jsc_;
   std::map<std::string, std::unique_ptr<View>, std::less<>> views_;
 };
 
@@ -690,10 +708,11 @@ PendingReply::~PendingReply() {
   // An unanswered call: answered and released on the main thread, where WebKit
   // objects live.
   WebKitScriptMessageReply* r = reply;
+  JSCContext* c = context.release();
   Shell* s = shell;
   Outcome outcome{false, nullptr, unanswered(command)};
-  if (s->on_main_thread()) s->return_answer(r, outcome);
-  else s->run_on_main([s, r, outcome = std::move(outcome)] { s->return_answer(r, outcome); });
+  if (s->on_main_thread()) s->return_answer(r, c, outcome);
+  else s->run_on_main([s, r, c, outcome = std::move(outcome)] { s->return_answer(r, c, outcome); });
 }
 
 }  // namespace

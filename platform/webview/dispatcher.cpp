@@ -4,26 +4,35 @@
 
 namespace velmora::shell {
 
+namespace {
+constexpr std::string_view kPluginPrefix = "plugin:";
+}  // namespace
+
 void Dispatcher::add_plugin(Plugin& plugin) { plugins_.emplace(plugin.name(), &plugin); }
+
+std::optional<std::string> Dispatcher::refusal(std::string_view command, const Caller& caller) const {
+  const bool allowed = command.rfind(kPluginPrefix, 0) == 0
+                           ? allows_(command, caller.local, caller.window)
+                           // The program's own commands are refused to every caller but window
+                           // `main` with local content, like the plug-in commands the tables grant.
+                           : caller.local && caller.window == kMainWindow;
+  if (allowed) return std::nullopt;
+  return rejection_(command);
+}
 
 void Dispatcher::dispatch(AppHandle& app, IpcRequest request, const Caller& caller, Reply reply,
                           ChannelFactory channels) const {
-  constexpr std::string_view kPrefix = "plugin:";
   Call call{request.command, {}, {}, std::move(request.args), request.bytes_payload, caller.window,
             reply, std::move(channels)};
-  const bool is_plugin = call.command.rfind(kPrefix, 0) == 0;
-
+  if (auto refused = refusal(call.command, caller)) return reply.reject(std::move(*refused));
+  const bool is_plugin = call.command.rfind(kPluginPrefix, 0) == 0;
   if (is_plugin) {
-    if (!allows_(call.command, caller.local, caller.window)) return reply.reject(rejection_(call.command));
-    std::string_view rest = std::string_view(call.command).substr(kPrefix.size());
+    std::string_view rest = std::string_view(call.command).substr(kPluginPrefix.size());
     auto bar = rest.find('|');
     if (bar == std::string_view::npos) return reply.reject(not_found(call.command));
     call.plugin = std::string(rest.substr(0, bar));
     call.name = std::string(rest.substr(bar + 1));
   } else {
-    // The program's own commands are refused to every caller but window `main` with
-    // local content, like the plug-in commands that the tables grant.
-    if (!caller.local || caller.window != kMainWindow) return reply.reject(rejection_(call.command));
     call.name = call.command;
   }
 

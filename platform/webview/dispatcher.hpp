@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ class Dispatcher {
 
   void dispatch(AppHandle& app, IpcRequest request, const Caller& caller, Reply reply,
                 ChannelFactory channels) const;
+
+  // The refusal text when `caller` may not call `command` at all; decided by the name
+  // alone, so that the shell can refuse a call before reading its arguments.
+  std::optional<std::string> refusal(std::string_view command, const Caller& caller) const;
 
  private:
   Allows allows_;

@@ -1,5 +1,7 @@
 #include "platform/webview/ipc_message.hpp"
 
+#include "platform/webview/ordered_parse.hpp"
+
 namespace velmora::shell {
 namespace {
 
@@ -21,15 +23,36 @@ std::size_t nesting_depth(std::string_view text) {
   return deepest;
 }
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 }  // namespace
+
+std::optional<std::string> leading_command(std::string_view text) {
+  std::size_t at = 0;
+  auto token = [&](std::string_view expected) {
+    while (at < text.size() && is_space(text[at])) ++at;
+    if (text.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+  };
+  if (!token("{") || !token("\"cmd\"") || !token(":") || !token("\"")) return std::nullopt;
+  const std::size_t start = at - 1;
+  while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+  if (at >= text.size()) return std::nullopt;
+  // The name alone, escapes and all, is read as JSON.
+  auto name = nlohmann::json::parse(text.substr(start, at + 1 - start), nullptr, false);
+  if (!name.is_string() || name.get_ref<const std::string&>().empty()) return std::nullopt;
+  return name.get<std::string>();
+}
 
 Result<IpcRequest> parse_ipc_message(std::string_view text) {
   if (text.size() > kMaxMessageBytes)
     return fail("invalid IPC message: " + std::to_string(text.size()) + " bytes exceed the limit of " +
                 std::to_string(kMaxMessageBytes));
   if (nesting_depth(text) > kMaxMessageDepth) return fail("invalid IPC message: nested too deeply");
-  nlohmann::ordered_json message = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (message.is_discarded()) return fail("invalid IPC message: not JSON");
+  auto parsed = parse_ordered_json(text);
+  if (!parsed) return fail("invalid IPC message: not JSON");
+  nlohmann::ordered_json& message = *parsed;
   if (!message.is_object()) return fail("invalid IPC message: expected an object with `cmd` and `args`");
   auto cmd = message.find("cmd");
   if (cmd == message.end()) return fail("invalid IPC message: missing command name `cmd`");

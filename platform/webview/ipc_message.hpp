@@ -4,6 +4,7 @@
 // any command sees it.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,10 @@ struct IpcRequest {
 };
 
 Result<IpcRequest> parse_ipc_message(std::string_view text);
+
+// The command name of a text that opens with `{"cmd":"<name>"` (the bridge sends its
+// calls so), read without looking further; nullopt for any other text. Lets a caller
+// that may call nothing be refused without the cost of its arguments.
+std::optional<std::string> leading_command(std::string_view text);
 
 }  // namespace velmora::shell

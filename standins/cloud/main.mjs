@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
-// [--seed FILE] [--admin]. Prints one "listening" line when it accepts requests.
+// [--seed FILE] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL]. Prints one "listening" line when it accepts requests.
 import { readFile } from 'node:fs/promises';
 import { parseArgs } from 'node:util';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
@@ -12,6 +12,9 @@ const { values } = parseArgs({
     seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
     admin: { type: 'boolean', default: false },
     origin: { type: 'string', multiple: true },
+    'auth-port': { type: 'string', default: process.env.VELMORA_AUTH_PORT ?? '48181' },
+    'providers-port': { type: 'string', default: process.env.VELMORA_PROVIDERS_PORT ?? '48182' },
+    'identity-url': { type: 'string', default: process.env.VELMORA_IDENTITY_URL ?? 'http://127.0.0.1:48199' },
   },
 });
 
@@ -22,8 +25,13 @@ const cloud = await startCloud({
   seed,
   admin: values.admin,
   ...(values.origin ? { origins: [...DEFAULT_ORIGINS, ...values.origin] } : {}),
+  signIn: {
+    identityUrl: values['identity-url'],
+    authPort: Number(values['auth-port']),
+    providersPort: Number(values['providers-port']),
+  },
 });
-console.log(`cloud stand-in listening on ${cloud.url}`);
+console.log(`cloud stand-in listening on ${cloud.url} (sign-in origin ${cloud.authOrigin}, providers ${cloud.providersUrl})`);
 
 const stop = async () => {
   await cloud.close();

@@ -54,7 +54,13 @@ export interface RouteContext {
   auth?: { uid: string; email?: string; emailVerified: boolean; claims: Record<string, unknown> };
   store: CloudStore;
   now: () => number;
+  settings: CloudSettings;
   codes: CodeBook;
+}
+
+export interface CloudSettings {
+  /** Device lease life without a renewal (30000 ms when unset). */
+  leaseTtlMs?: number;
 }
 
 export type CodePurpose = 'verify-email' | 'password-reset';
@@ -82,8 +88,26 @@ export interface Router {
   delete(pattern: string, handler: (ctx: RouteContext) => unknown, options?: { auth?: boolean }): Router;
 }
 
+export interface ProviderOutcome {
+  account?: { sub: string; email: string; name?: string };
+  error?: string;
+  hold?: boolean;
+}
+
+export interface ProviderControl {
+  next(provider: 'google' | 'apple', outcome: ProviderOutcome): void;
+  requests: { provider: 'google' | 'apple'; query: Record<string, string> }[];
+  clear(): void;
+}
+
 export interface Cloud {
   url: string;
+  /** The sign-in web origin (its own port). */
+  authOrigin: string;
+  /** The fake Google and Apple authorization pages (their own port). */
+  providersUrl: string;
+  providers: ProviderControl;
+  allowReturnOrigin(origin: string): void;
   port: number;
   projectId: string;
   store: CloudStore;
@@ -91,6 +115,7 @@ export interface Cloud {
   faults: { add(fault: Fault): unknown; clear(): void };
   log: LogEntry[];
   router: Router;
+  settings: CloudSettings;
   close(): Promise<void>;
 }
 
@@ -104,7 +129,16 @@ export function startCloud(options?: {
   origins?: string[];
   admin?: boolean;
   now?: () => number;
-  /** The identity emulator the account routes change (verified address, reset password). */
-  identityUrl?: string;
+  leaseTtlMs?: number;
+  signIn?: {
+    /** The identity emulator: the token exchanges and the account routes change its accounts. */
+    identityUrl?: string;
+    authPort?: number;
+    providersPort?: number;
+    returnOrigins?: string[];
+    clients?: { googleClientId?: string; appleServicesId?: string };
+  };
   codePolicy?: Partial<CodePolicy>;
 }): Promise<Cloud>;
+
+export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };

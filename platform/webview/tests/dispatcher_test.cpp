@@ -82,6 +82,12 @@ TEST(Dispatcher, RoutesAndRefusesWithTheExactTexts) {
     if (!c.ok) {
       EXPECT_EQ(answer.error(), c.error) << c.cmd;
     }
+    // The refusal by name alone (used before a call's arguments are read) is the same decision.
+    auto refused = f.dispatcher.refusal(c.cmd, c.caller);
+    EXPECT_EQ(refused.has_value(), c.error.ends_with("not allowed by ACL")) << c.cmd;
+    if (refused) {
+      EXPECT_EQ(*refused, c.error) << c.cmd;
+    }
   }
 }
 

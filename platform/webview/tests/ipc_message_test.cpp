@@ -60,3 +60,25 @@ TEST(IpcMessage, RefusesHugePayloadsBeforeParsing) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "invalid IPC message: 67108865 bytes exceed the limit of 67108864");
 }
+
+TEST(IpcMessage, ReadsTheLeadingCommandNameAlone) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> command;
+  } cases[] = {
+      {R"({"cmd":"plugin:app|version","args":{}})", "plugin:app|version"},
+      {" {\n \"cmd\" :\t\"a\\\"b\\u00e9\" , broken", "a\"b\u00e9"},
+      // Only the name is read: what follows it may be anything.
+      {R"({"cmd":"x")", "x"},
+      {R"({"args":{},"cmd":"x"})", std::nullopt},
+      {R"({"cmd":5})", std::nullopt},
+      {R"({"cmd":""})", std::nullopt},
+      {R"({"cmd":"unterminated)", std::nullopt},
+      {R"({"cmd":"ends in \")", std::nullopt},
+      {"{\"cmd\":\"a\x01\"}", std::nullopt},
+      {R"({"\u0063md":"x"})", std::nullopt},
+      {R"(["cmd","x"])", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(leading_command(c.text), c.command) << c.text;
+}

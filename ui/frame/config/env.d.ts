@@ -16,5 +16,6 @@ interface ImportMetaEnv {
   readonly VITE_APPLE_SERVICES_ID: string;
   readonly VITE_GOOGLE_AUTH_ORIGIN: string;
   readonly VITE_APPLE_AUTH_ORIGIN: string;
+  readonly VITE_PRIVILEGED_EMAILS?: string;
   readonly VITE_PRODUCT_SITE_URL: string;
 }

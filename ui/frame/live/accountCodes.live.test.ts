@@ -18,7 +18,7 @@ let account: ReturnType<typeof createAccountService>;
 
 beforeAll(async () => {
   emulator = await startAuthEmulator({ projectId: identitySettings.projectId });
-  cloud = await startCloud({ projectId: identitySettings.projectId, identityUrl: emulator.url });
+  cloud = await startCloud({ projectId: identitySettings.projectId, signIn: { identityUrl: emulator.url } });
   identity = createIdentityService(identitySettings, { appName: 'live-account-codes', emulatorUrl: emulator.url });
   account = createAccountService(createApiClient({ base: `${cloud.url}/v2`, identity: identityForApi(() => identity) }));
 }, 90_000);

@@ -48,7 +48,10 @@ export function AuthPage({ title, subtitle, onBack, compactHeader = false, conte
         <p className="auth-rights">
           © {new Date().getFullYear()} {PRODUCT_NAME}. All rights reserved.
         </p>
-        <span className="auth-version">{`${PRODUCT_NAME} v${AppConfig.appVersion}`}</span>
+        <span className="auth-version">
+          {`${PRODUCT_NAME} v`}
+          <span data-testid="app-version">{AppConfig.appVersion}</span>
+        </span>
       </div>
       <SafeAreaSpacer position="bottom" />
     </KeyboardSafeContainer>
