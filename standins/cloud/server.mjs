@@ -296,6 +296,7 @@ export async function startCloud(options = {}) {
   const providers = new ProviderControl();
   let authOrigin = '';
   const returnOrigins = new Set([...origins, ...(signIn.returnOrigins ?? [])].filter((o) => /^https?:/.test(o)));
+  const signInCorsOrigins = new Set([...origins, ...(signIn.returnOrigins ?? [])]);
   const signInListener = await listen(
     signInOriginHandler({
       authOrigin: () => authOrigin,
@@ -303,7 +304,7 @@ export async function startCloud(options = {}) {
       googleClientId: clients.googleClientId,
       codes,
       returnOrigins,
-      corsOrigins: new Set([...origins, ...(signIn.returnOrigins ?? [])]),
+      corsOrigins: signInCorsOrigins,
     }),
     host,
     signIn.authPort,
@@ -326,9 +327,11 @@ export async function startCloud(options = {}) {
     authOrigin,
     providersUrl: providerListener.url,
     providers,
-    /** Lets later web origins (a page server started afterwards) use the return pages. */
+    /** Lets a later web origin (a page server started afterwards) use the return pages and call both listeners. */
     allowReturnOrigin(origin) {
       returnOrigins.add(origin);
+      signInCorsOrigins.add(origin);
+      origins.add(origin);
     },
     url: `http://${host}:${port}`,
     port,
