@@ -1,10 +1,11 @@
 // "/join/" + token: reads the invitation for the signed-in user and answers it; remembers
 // the link through a sign-in and through an account switch.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ApiError } from '../api/apiError';
 import { useAuthServices } from '../auth/authServices';
 import { messageOr } from '../auth/codeErrors';
+import { useOnOpen } from '../auth/hooks/useOnOpen';
 import { isEmailNotVerified } from '../session/codeHelpers';
 import {
   clearPendingJoin,
@@ -47,7 +48,6 @@ export function useJoinInvitation(token: string | null) {
   const [state, setState] = useState<JoinState>(token === null ? { kind: 'missing' } : { kind: 'loading' });
   const [running, setRunning] = useState<'accept' | 'decline' | null>(null);
   const [banner, setBanner] = useState('');
-  const opened = useRef(false);
 
   const leave = () => void navigate(hasOrganizations ? '/dashboard' : '/auth/welcome', { replace: true });
   // The opening's late answers leave with the store as it is by then.
@@ -55,46 +55,42 @@ export function useJoinInvitation(token: string | null) {
   leaveRef.current = leave;
   const signedInAs = () => identity.currentUser()?.email ?? null;
 
-  useEffect(() => {
-    if (opened.current || token === null) return;
-    opened.current = true;
-    void (async () => {
-      await identity.ready();
-      if (!identity.currentUser()) {
+  useOnOpen(async () => {
+    if (token === null) return;
+    await identity.ready();
+    if (!identity.currentUser()) {
+      savePendingJoin(token);
+      void navigate('/auth/login', { replace: true });
+      return;
+    }
+    clearPendingJoin();
+    const switching = consumeJoinSwitch(token);
+    try {
+      setState({ kind: 'ready', invitation: await invitations.getInvitation(token) });
+    } catch (error) {
+      if (isEmailNotVerified(error)) {
         savePendingJoin(token);
-        void navigate('/auth/login', { replace: true });
+        void navigate('/auth/verify-email', { replace: true });
         return;
       }
-      clearPendingJoin();
-      const switching = consumeJoinSwitch(token);
-      try {
-        setState({ kind: 'ready', invitation: await invitations.getInvitation(token) });
-      } catch (error) {
-        if (isEmailNotVerified(error)) {
-          savePendingJoin(token);
-          void navigate('/auth/verify-email', { replace: true });
+      if (error instanceof ApiError && error.code === 'EMAIL_MISMATCH') {
+        const address = signedInAs();
+        if (switching || (address !== null && isJoinDismissed(token, address))) {
+          if (address !== null) dismissJoin(token, address);
+          leaveRef.current();
           return;
         }
-        if (error instanceof ApiError && error.code === 'EMAIL_MISMATCH') {
-          const address = signedInAs();
-          if (switching || (address !== null && isJoinDismissed(token, address))) {
-            if (address !== null) dismissJoin(token, address);
-            leaveRef.current();
-            return;
-          }
-          const invited = error.body?.invitedEmail;
-          setState({ kind: 'mismatch', invitedEmail: typeof invited === 'string' && invited !== '' ? invited : 'another address', signedInAs: address });
-          return;
-        }
-        if (error instanceof ApiError && error.status === 404) {
-          setState({ kind: 'missing' });
-          return;
-        }
-        setState({ kind: 'failed', message: messageOr(error, 'Could not load the invitation.') });
+        const invited = error.body?.invitedEmail;
+        setState({ kind: 'mismatch', invitedEmail: typeof invited === 'string' && invited !== '' ? invited : 'another address', signedInAs: address });
+        return;
       }
-    })();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+      if (error instanceof ApiError && error.status === 404) {
+        setState({ kind: 'missing' });
+        return;
+      }
+      setState({ kind: 'failed', message: messageOr(error, 'Could not load the invitation.') });
+    }
+  });
 
   const answer = async (which: 'accept' | 'decline') => {
     if (token === null || running) return;

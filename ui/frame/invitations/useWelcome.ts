@@ -1,9 +1,10 @@
 // "/auth/welcome": a user without a clinic sees their invitations and, where allowed, sets
 // up a clinic; a user with one is entered into it unseen.
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useAuthServices } from '../auth/authServices';
 import { messageOr } from '../auth/codeErrors';
+import { signedInUserOrLogin, useOnOpen } from '../auth/hooks/useOnOpen';
 import { isMobileApp } from '../platform/platformInfo';
 import { useSessionActions } from '../session/useSessionActions';
 import { useAppSelector } from '../store/storeHooks';
@@ -28,7 +29,6 @@ export function useWelcome() {
   const [answerError, setAnswerError] = useState('');
   const [answering, setAnswering] = useState<{ token: string; accept: boolean } | null>(null);
   const [screen, setScreen] = useState<'choose' | 'clinic'>('choose');
-  const started = useRef(false);
   const canCreateClinic = !isMobileApp();
 
   const load = async () => {
@@ -44,32 +44,23 @@ export function useWelcome() {
     }
   };
 
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    void (async () => {
-      await identity.ready();
-      const user = identity.currentUser();
-      if (!user) {
-        void navigate('/auth/login', { replace: true });
-        return;
-      }
-      if (!user.emailVerified) {
-        void navigate('/auth/verify-email', { replace: true });
-        return;
-      }
-      const listed = await users.getMyOrganizations().catch(() => []);
-      if (listed.length > 0) {
-        const target = listed.find((o) => o.id === currentId) ?? listed[0];
-        await enter(target.id);
-        return;
-      }
-      setEmail(user.email);
-      setOpened(true);
-      await load();
-    })().catch(() => undefined);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  useOnOpen(async () => {
+    const user = await signedInUserOrLogin(identity, navigate);
+    if (!user) return;
+    if (!user.emailVerified) {
+      void navigate('/auth/verify-email', { replace: true });
+      return;
+    }
+    const listed = await users.getMyOrganizations().catch(() => []);
+    if (listed.length > 0) {
+      const target = listed.find((o) => o.id === currentId) ?? listed[0];
+      await enter(target.id);
+      return;
+    }
+    setEmail(user.email);
+    setOpened(true);
+    await load();
+  });
 
   const answer = async (invitation: Invitation, accept: boolean) => {
     if (answering) return;

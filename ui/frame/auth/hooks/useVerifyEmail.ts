@@ -1,12 +1,13 @@
 // "/auth/verify-email": a silent first send, the code check, resends under a cool-down,
 // and the sign-in once the address is proven.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { CODE_LENGTH, retryAfterSeconds } from '../../session/codeHelpers';
 import { useSessionActions } from '../../session/useSessionActions';
 import { useAuthServices } from '../authServices';
 import { codeFailure, messageOr } from '../codeErrors';
 import { useCooldown } from './useCooldown';
+import { signedInUserOrLogin, useOnOpen } from './useOnOpen';
 
 export const NEW_CODE_SENT_TEXT = 'We sent you a new code.';
 
@@ -23,7 +24,6 @@ export function useVerifyEmail() {
   const [cooldown, setCooldown] = useCooldown();
   const verifyingRef = useRef(false);
   const codeRef = useRef<HTMLInputElement>(null);
-  const opened = useRef(false);
 
   const finish = async () => {
     const address = identity.currentUser()?.email;
@@ -81,26 +81,17 @@ export function useVerifyEmail() {
     }
   };
 
-  useEffect(() => {
-    if (opened.current) return;
-    opened.current = true;
-    void (async () => {
-      await identity.ready();
-      const user = identity.currentUser();
-      if (!user) {
-        void navigate('/auth/login', { replace: true });
-        return;
-      }
-      setEmail(user.email);
-      await identity.reloadUser().catch(() => undefined);
-      if (identity.currentUser()?.emailVerified) {
-        await finish().catch((error: unknown) => setBanner(messageOr(error, 'Could not finish signing in.')));
-        return;
-      }
-      await send(false);
-    })();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  useOnOpen(async () => {
+    const user = await signedInUserOrLogin(identity, navigate);
+    if (!user) return;
+    setEmail(user.email);
+    await identity.reloadUser().catch(() => undefined);
+    if (identity.currentUser()?.emailVerified) {
+      await finish().catch((error: unknown) => setBanner(messageOr(error, 'Could not finish signing in.')));
+      return;
+    }
+    await send(false);
+  });
 
   const changeCode = (value: string) => {
     setCode(value);

@@ -1,5 +1,5 @@
 // "/auth/callback": the web return of Google and Apple; its work runs once per opening.
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
 import { useNavigate } from 'react-router';
 import { setSignInNotice } from '../../api/signInNotice';
 import { LoadingIndicator } from '../../kit/feedback/LoadingIndicator';
@@ -12,6 +12,7 @@ import { useAuthServices } from '../authServices';
 import { AuthLogo } from '../kit/AuthPageKit';
 import { SIGNING_IN_TEXT } from '../signInButtonProps';
 import { finishWebCallback } from '../webCallback';
+import { useOnOpen } from '../hooks/useOnOpen';
 
 export function CallbackPage() {
   const services = useAuthServices();
@@ -20,14 +21,11 @@ export function CallbackPage() {
   const toast = useToast();
   const dispatch = useAppDispatch();
   const email = useAppSelector((state) => state.auth.user.email ?? '');
-  const started = useRef(false);
   const latest = useRef({ email });
   latest.current = { email };
 
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    void finishWebCallback({
+  useOnOpen(() =>
+    finishWebCallback({
       platform: getPlatform(),
       href: window.location.href,
       origin: window.location.origin,
@@ -40,9 +38,8 @@ export function CallbackPage() {
       leaveKioskMode: () => dispatch(setKioskMode(false)),
       toastError: (message) => toast.error(message),
       setSignInNotice,
-    });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+    }),
+  );
 
   return (
     <div className="auth-page auth-signing-in" data-testid="callback-page">
