@@ -8,11 +8,15 @@ export const DEFAULT_CODE_POLICY = Object.freeze({ cooldownSeconds: 60, lifeSeco
 const key = (email) => String(email).trim().toLowerCase();
 
 export class CodeBook {
-  /** @param {() => import('./store.mjs').CloudStore} store @param {() => number} now */
-  constructor(store, now, policy = {}) {
+  /**
+   * @param {() => import('./store.mjs').CloudStore} store @param {() => number} now
+   * @param {(sent: { purpose: string, email: string, code: string }) => void} [onSend] the "mailbox" (e.g. `make run` prints it)
+   */
+  constructor(store, now, policy = {}, onSend = undefined) {
     this.store = store;
     this.now = now;
     this.policy = { ...DEFAULT_CODE_POLICY, ...policy };
+    this.onSend = onSend;
   }
 
   rows() {
@@ -34,6 +38,7 @@ export class CodeBook {
     }
     const code = String(randomInt(0, 1_000_000)).padStart(6, '0');
     this.rows().insert({ purpose, email: key(email), code, sentAt: now, triesLeft: this.policy.tries });
+    this.onSend?.({ purpose, email: key(email), code });
     return { resendAfterSeconds: this.policy.cooldownSeconds };
   }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
-// [--seed FILE] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL]. Prints one "listening" line when it accepts requests.
+// [--seed FILE] [--demo] [--print-codes] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL].
+// Prints one "listening" line when it accepts requests. --demo adds the demo clinics and makes their
+// accounts on the identity emulator; --print-codes prints each one-time code as it is "e-mailed".
 import { readFile } from 'node:fs/promises';
 import { parseArgs } from 'node:util';
+import { demoSeed, ensureDemoIdentityAccounts } from './demoSeed.mjs';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
 
 const { values } = parseArgs({
@@ -11,6 +14,8 @@ const { values } = parseArgs({
     project: { type: 'string', default: process.env.VELMORA_IDENTITY_PROJECT ?? 'demo-velmora' },
     seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
     admin: { type: 'boolean', default: false },
+    demo: { type: 'boolean', default: false },
+    'print-codes': { type: 'boolean', default: false },
     origin: { type: 'string', multiple: true },
     'auth-port': { type: 'string', default: process.env.VELMORA_AUTH_PORT ?? '48181' },
     'providers-port': { type: 'string', default: process.env.VELMORA_PROVIDERS_PORT ?? '48182' },
@@ -19,7 +24,14 @@ const { values } = parseArgs({
 });
 
 const seed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+if (values.demo) {
+  for (const [name, records] of Object.entries(demoSeed())) seed[name] = [...(seed[name] ?? []), ...records];
+  await ensureDemoIdentityAccounts(values['identity-url'], values.project);
+}
 const cloud = await startCloud({
+  ...(values['print-codes']
+    ? { onCodeSent: ({ purpose, email, code }) => console.log(`code: ${code} (${purpose}) sent to ${email}`) }
+    : {}),
   port: Number(values.port),
   projectId: values.project,
   seed,

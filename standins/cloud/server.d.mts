@@ -139,6 +139,8 @@ export function startCloud(options?: {
     clients?: { googleClientId?: string; appleServicesId?: string };
   };
   codePolicy?: Partial<CodePolicy>;
+  /** Called with every one-time code the stand-in "e-mails" (`make run` prints them). */
+  onCodeSent?: (sent: { purpose: string; email: string; code: string }) => void;
 }): Promise<Cloud>;
 
 export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };

@@ -112,7 +112,8 @@ function parseJson(buffer, contentType) {
  * @param {{ port?: number, host?: string, projectId?: string, seed?: object, origins?: string[], admin?: boolean,
  *           now?: () => number, signIn?: { identityUrl?: string, authPort?: number, providersPort?: number,
  *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } }, leaseTtlMs?: number,
- *           codePolicy?: { cooldownSeconds?: number, lifeSeconds?: number, tries?: number } }} options
+ *           codePolicy?: { cooldownSeconds?: number, lifeSeconds?: number, tries?: number },
+ *           onCodeSent?: (sent: { purpose: string, email: string, code: string }) => void }} options
  */
 export async function startCloud(options = {}) {
   const projectId = options.projectId ?? 'demo-velmora';
@@ -125,7 +126,7 @@ export async function startCloud(options = {}) {
   const now = options.now ?? Date.now;
   // Tunables a route reads per request; tests may change them on the returned object.
   const settings = { leaseTtlMs: options.leaseTtlMs };
-  const oneTimeCodes = new CodeBook(() => store, now, options.codePolicy);
+  const oneTimeCodes = new CodeBook(() => store, now, options.codePolicy, options.onCodeSent);
   const identityAccounts = new IdentityAccounts(options.signIn?.identityUrl, projectId);
   await loadRoutes(router);
 
