@@ -27,6 +27,7 @@
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/origin.hpp"
 #include "platform/webview/page_bridge.hpp"
+#include "platform/webview/start_marks.hpp"
 #include "platform/webview/test_hooks.hpp"
 #include "platform/webview/window_factory.hpp"
 
@@ -95,6 +96,7 @@ class Shell final : public Application, public AppHandle {
       record_setup(plugin->name());
       if (auto status = plugin->setup(*this); !status)
         return fail("plugin " + plugin->name() + " failed to set up: " + status.error());
+      start_mark("setup", plugin->name());
     }
 
     // Unique on the session bus only when something listens for a second launch.
@@ -104,6 +106,9 @@ class Shell final : public Application, public AppHandle {
       if (second_instance_listeners_.empty()) flags = GApplicationFlags(flags | G_APPLICATION_NON_UNIQUE);
     }
     gtk_app_.reset(gtk_application_new(app_id.c_str(), flags));
+    if (start_marks_enabled())
+      g_signal_connect(gtk_app_.get(), "notify::is-registered",
+                       G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { start_mark("bus registered"); }), nullptr);
     g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(+[](GApplication*, gpointer self) {
                        static_cast<Shell*>(self)->on_startup();
                      }),
@@ -190,6 +195,7 @@ class Shell final : public Application, public AppHandle {
 
   // --- start-up
   void on_startup() {
+    start_mark("gtk started");
     std::string data_dir, cache_dir;
     if (!hooks_.data_dir().empty()) {
       data_dir = hooks_.data_dir() + "/data";
@@ -207,6 +213,7 @@ class Shell final : public Application, public AppHandle {
         on_ready();
         return native_view(std::string(kMainWindow));
       });
+    start_mark("web context");
     windows_.start(gtk_app_.get(), web_context_.get());
   }
 
@@ -237,6 +244,7 @@ class Shell final : public Application, public AppHandle {
     ready_ = true;
     for (const auto& config : context_.windows)
       if (config.create) windows_.create(config);
+    start_mark("window");
     for (auto& hook : setup_hooks_) {
       record_setup(Builder::kSetupHookName);
       if (auto status = hook(*this); !status) {
@@ -245,6 +253,7 @@ class Shell final : public Application, public AppHandle {
         std::exit(101);
       }
     }
+    start_mark("setup hooks");
   }
 
   ApplicationContext context_;
