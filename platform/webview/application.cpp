@@ -16,7 +16,6 @@
 #include <utility>
 
 #include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 
 #include "platform/core/log.hpp"
 #include "platform/webview/asset_scheme.hpp"
@@ -24,6 +23,7 @@
 #include "platform/webview/dispatcher.hpp"
 #include "platform/webview/event_bus.hpp"
 #include "platform/webview/gobject.hpp"
+#include "platform/webview/lazy_pool.hpp"
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/origin.hpp"
 #include "platform/webview/page_bridge.hpp"
@@ -146,8 +146,8 @@ class Shell final : public Application, public AppHandle {
     // The context keeps plain JSON; plug-ins read their section as the bridge's JSON type.
     return it == context_.plugins.end() ? json(nullptr) : json::parse(it->dump());
   }
-  asio::any_io_executor workers() override { return workers_.get_executor(); }
-  asio::any_io_executor blocking() override { return blocking_.get_executor(); }
+  asio::any_io_executor workers() override { return workers_.executor(); }
+  asio::any_io_executor blocking() override { return blocking_.executor(); }
   void run_on_main(std::function<void()> fn) override { main_queue_.post(std::move(fn)); }
   void emit(const std::string& event, json payload) override { bus_.emit(event, payload); }
   const std::vector<std::string>& launch_args() const override { return launch_args_; }
@@ -235,7 +235,7 @@ class Shell final : public Application, public AppHandle {
       listeners = second_instance_listeners_;
     }
     for (auto& listener : listeners)
-      asio::post(workers_, [listener, args, dir] { listener(args, dir); });
+      asio::post(workers_.executor(), [listener, args, dir] { listener(args, dir); });
     return 0;
   }
 
@@ -266,8 +266,9 @@ class Shell final : public Application, public AppHandle {
   Dispatcher dispatcher_;
   EventBus bus_;
   MainQueue main_queue_;
-  asio::thread_pool workers_;
-  asio::thread_pool blocking_;
+  // Started by their first work, after the first paint.
+  LazyPool workers_;
+  LazyPool blocking_;
   bool automation_ = false;
   bool ready_ = false;
   std::optional<int> exit_code_;

@@ -46,7 +46,7 @@ void AssetScheme::on_request(WebKitURISchemeRequest* raw) {
     return;
   }
   auto* req = request.release();
-  asio::post(blocking_, [this, req, key = std::move(key)]() mutable {
+  asio::post(blocking_.executor(), [this, req, key = std::move(key)]() mutable {
     auto asset = load(std::move(key));
     main_.post([this, req, asset] { finish(GRef<WebKitURISchemeRequest>(req), asset); });
   });

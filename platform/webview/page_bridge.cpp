@@ -60,7 +60,7 @@ struct PendingReply {
 
 }  // namespace
 
-PageBridge::PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, asio::thread_pool& blocking,
+PageBridge::PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, LazyPool& blocking,
                        std::string dev_origin, TestHooks& hooks, PluginScripts plugin_scripts)
     : dispatcher_(dispatcher),
       app_(app),
@@ -139,7 +139,7 @@ void PageBridge::on_page_message(View& v, JSCValue* value, WebKitScriptMessageRe
   if (body.size() <= kInlineParseBytes) return v.calls->ready(parse_ipc_message(body), std::move(dispatch));
   // A large body is parsed on the blocking pool; later calls of this view wait for it.
   auto ticket = v.calls->awaiting(std::move(dispatch));
-  asio::post(blocking_, [this, calls = v.calls, ticket, raw = std::move(raw), body]() mutable {
+  asio::post(blocking_.executor(), [this, calls = v.calls, ticket, raw = std::move(raw), body]() mutable {
     auto parsed = std::make_shared<CallSequence::Parsed>(parse_ipc_message(body));
     raw.reset();
     main_.post([calls, ticket, parsed] { calls->complete(ticket, std::move(*parsed)); });
