@@ -52,7 +52,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), "{\"ok\":\"0.11.0\"}");
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
-  if (trips.arrived()) gtk_main_quit();
+  if (trips.arrived()) velmora::shell::RoundTrips::finish([] { gtk_main_quit(); });
   return TRUE;
 }
 

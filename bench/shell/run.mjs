@@ -66,7 +66,10 @@ function once(name, index) {
     const started = process.hrtime.bigint();
     // stdin is a pipe: the program waits after its load event until released.
     const child = spawn(cmd, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
-    const result = { startMs: NaN, median: NaN, p99: NaN, marks: new Map(), pss: NaN, childPss: NaN, threads: NaN };
+    const result = {
+      startMs: NaN, median: NaN, p99: NaN, marks: new Map(),
+      pss: NaN, childPss: NaN, threads: NaN, pssAfter: NaN, threadsAfter: NaN,
+    };
     let buffered = '';
     const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
     child.stdout.on('data', (d) => {
@@ -79,9 +82,17 @@ function once(name, index) {
           result.startMs = Number(process.hrtime.bigint() - started) / 1e6;
           setTimeout(() => {
             Object.assign(result, memory(child.pid));
-            child.stdin.end('go\n');
+            child.stdin.write('go\n');
           }, idleMs);
         }
+        // Idle again once both have carried the same calls (the shell's page makes its
+        // own at start; the bare program's first message comes with the round trips).
+        if (line === 'trips done')
+          setTimeout(() => {
+            const after = memory(child.pid);
+            [result.pssAfter, result.threadsAfter] = [after.pss, after.threads];
+            child.stdin.end('go\n');
+          }, idleMs);
         const mark = /^mark (\d+) (.+)$/.exec(line);
         // Both clocks are CLOCK_MONOTONIC; a phase's first mark counts.
         if (mark && !result.marks.has(mark[2])) result.marks.set(mark[2], Number(BigInt(mark[1]) - started) / 1e6);
@@ -125,30 +136,39 @@ row('start to page load event', 'startMs', 'ms');
 row('round trip median', 'median', 'us');
 row('round trip p99', 'p99', 'us');
 row('idle PSS, UI process', 'pss', 'MiB');
+row('  after the round trips', 'pssAfter', 'MiB');
 row('idle PSS, web+network', 'childPss', 'MiB');
 row('idle threads, UI process', 'threads', '');
+row('  after the round trips', 'threadsAfter', '');
 console.log('targets: start-up <= 1.05x, round trip median <= 1.05x and p99 <= 1.10x, UI process PSS <= 1.03x');
 
-// Where the time before the load event goes: each mark's time since exec, and the step
-// from the previous mark (medians over the runs). Served files beyond the first two are
-// left out.
-function phases(name) {
-  const order = [];
-  for (const r of runs[name])
-    for (const phase of r.marks.keys()) if (!order.includes(phase)) order.push(phase);
-  let served = 0;
-  const shown = order.filter((p) => !p.startsWith('served ') || ++served <= 2);
-  console.log(`\nstart-up phases, ${name} (ms since exec: at the mark, step from the previous one)`);
-  let previous = null;
-  for (const phase of shown) {
-    const at = median(runs[name].map((r) => r.marks.get(phase) ?? NaN));
-    const step = median(runs[name].map((r) => (r.marks.get(phase) ?? NaN) - (previous ? (r.marks.get(previous) ?? NaN) : 0)));
-    console.log(`  ${phase.padEnd(40)} ${at.toFixed(1).padStart(7)}  +${step.toFixed(1).padStart(6)}`);
-    previous = phase;
-  }
-}
-phases('ours');
-phases('bare');
+// Where the time before the load event goes. The phases both programs mark, side by
+// side: the time since exec at the mark and the step from the previous shared mark
+// (medians over the runs), and the paired difference of the steps. Then every mark of
+// the shell on its own. Served files beyond the first two are left out.
+const shared = ['main', 'gtk started', 'web context', 'window', 'served /index.html', 'loaded'];
+const at = (r, phase) => r.marks.get(phase) ?? NaN;
+const step = (r, i) => at(r, shared[i]) - (i ? at(r, shared[i - 1]) : 0);
+console.log('\nstart-up phases, ms since exec (at the mark; + step from the previous one), medians');
+console.log(`  ${'phase'.padEnd(22)} ${'ours'.padStart(8)} ${'+step'.padStart(8)} ${'bare'.padStart(8)} ${'+step'.padStart(8)}  paired step difference`);
+shared.forEach((phase, i) => {
+  const col = (name) => [median(runs[name].map((r) => at(r, phase))), median(runs[name].map((r) => step(r, i)))];
+  const [oa, os] = col('ours');
+  const [ba, bs] = col('bare');
+  const diff = median(runs.ours.map((r, k) => step(r, i) - step(runs.bare[k], i)));
+  const f = (x) => x.toFixed(1).padStart(8);
+  console.log(`  ${phase.padEnd(22)} ${f(oa)} ${f(os)} ${f(ba)} ${f(bs)}  ${diff >= 0 ? '+' : ''}${diff.toFixed(1)}`);
+});
+const order = [];
+for (const r of runs.ours) for (const phase of r.marks.keys()) if (!order.includes(phase)) order.push(phase);
+let served = 0;
+const detail = order.filter((p) => !p.startsWith('served ') || ++served <= 2);
+console.log('\nthe shell\'s own marks (ms since exec; + step from the previous mark), medians');
+detail.forEach((phase, i) => {
+  const when = median(runs.ours.map((r) => at(r, phase)));
+  const gap = median(runs.ours.map((r) => at(r, phase) - (i ? at(r, detail[i - 1]) : 0)));
+  console.log(`  ${phase.padEnd(40)} ${when.toFixed(1).padStart(7)}  +${gap.toFixed(1).padStart(6)}`);
+});
 
 const assets = join(build, 'bench', 'context', 'bench_context');
 if (existsSync(assets)) {

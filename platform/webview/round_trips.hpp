@@ -55,6 +55,14 @@ class RoundTrips {
         std::make_unique<Held>(std::move(go)).release(), +[](gpointer p) { delete static_cast<Held*>(p); });
   }
 
+  // After the last round trip: says so, and ends the program (`quit`) once released, so
+  // that the benchmark can read its memory again.
+  static void finish(std::function<void()> quit) {
+    std::printf("trips done\n");
+    std::fflush(stdout);
+    when_released(std::move(quit));
+  }
+
   void print() const {
     std::vector<double> us;
     for (std::size_t i = kWarmUp + 1; i < arrivals_.size(); ++i)

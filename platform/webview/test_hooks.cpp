@@ -65,7 +65,7 @@ void TestHooks::page_loaded(WebKitWebView* view) {
 }
 
 void TestHooks::page_message_arrived() {
-  if (trips_.enabled() && trips_.arrived()) app_.exit(0);
+  if (trips_.enabled() && trips_.arrived()) RoundTrips::finish([this] { app_.exit(0); });
 }
 
 void TestHooks::report() const {
