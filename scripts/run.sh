@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the program on its embedded defaults, with the local stand-ins it talks to:
-# the identity emulator and the cloud API stand-in (ports as in ui/.env). They run in
-# the background and stop when the program exits; their logs go to $BUILD/logs/standins.
-# One already answering on its port is used; another program there stops this script.
-# VELMORA_STANDINS=0 skips them.
+# the identity emulator and the cloud API stand-in with its sign-in origin and fake
+# providers (ports as in ui/.env). They run in the background and stop when the program
+# exits; their logs go to $BUILD/logs/standins. One already answering on its port is used;
+# another program there stops this script. VELMORA_STANDINS=0 skips them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 CLOUD_PORT="${VELMORA_CLOUD_PORT:-48180}"
+AUTH_PORT="${VELMORA_AUTH_PORT:-48181}"
+PROVIDERS_PORT="${VELMORA_PROVIDERS_PORT:-48182}"
 IDENTITY_PORT="${VELMORA_IDENTITY_PORT:-48199}"
 READY_SECONDS="${VELMORA_STANDIN_WAIT:-60}"
 
@@ -68,7 +70,9 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
     reused+=("identity emulator :$IDENTITY_PORT")
   fi
   if [[ "$cloud" == start ]]; then
-    node standins/cloud/main.mjs --port "$CLOUD_PORT" >"$logs/cloud.log" 2>&1 &
+    # With it: the sign-in origin and the fake Google and Apple pages, each on its own port.
+    node standins/cloud/main.mjs --port "$CLOUD_PORT" --auth-port "$AUTH_PORT" --providers-port "$PROVIDERS_PORT" \
+      --identity-url "http://127.0.0.1:${IDENTITY_PORT}" >"$logs/cloud.log" 2>&1 &
     pids+=($!)
     started_cloud=$!
     started+=("cloud :$CLOUD_PORT")

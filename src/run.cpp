@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "config/application_context.hpp"
+#include "config/generated_context.hpp"
 #include "platform/core/log.hpp"
 #include "platform/webview/application.hpp"
 #include "platform/webview/start_marks.hpp"
@@ -14,6 +16,7 @@
 #include "src/registration.hpp"
 #ifdef VELMORA_TEST_BUILD
 #include "src/test_commands.hpp"
+#include "src/test_ui_settings.hpp"
 #endif
 
 namespace velmora {
@@ -31,6 +34,10 @@ void run(int argc, char** argv) {
   log::install_console_sink();
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
+#ifdef VELMORA_TEST_BUILD
+  const char* ui_settings = std::getenv("VELMORA_TEST_UI_SETTINGS");
+  builder.plugin(std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
+#endif
   auto probe = std::make_shared<const shell::Application*>(nullptr);
   builder.invoke_handler(program_command_handler(probe));
   shell::start_mark("registered");

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "config/asset_builder.hpp"
+#include "platform/context/asset_builder.hpp"
 #include "config/generated_assets.hpp"
 
 using namespace velmora;
@@ -23,6 +23,9 @@ TEST(EmbeddedAssets, EveryFileOfTheInterfaceRoundTrips) {
     EXPECT_EQ(*got, f.bytes) << f.key;
     raw += f.bytes.size();
     if (f.key.ends_with(".js")) want_hashes.insert(assets::script_hash(f.bytes));
+    if (f.key.ends_with(".html"))
+      for (auto script : assets::inline_scripts({reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size()}))
+        want_hashes.insert(assets::script_hash({reinterpret_cast<const std::uint8_t*>(script.data()), script.size()}));
   }
   EXPECT_EQ(table.uncompressed_bytes(), raw);
   EXPECT_LE(table.compressed_bytes(), raw);

@@ -96,7 +96,7 @@ test('a link dropped mid-stream: one null on onDisconnect before false, then a n
 
 test('with no adapter on the bus, init_bluetooth is rejected and a scan is not initialised', async () => {
   const empty = await startMockBluez({ adapter: false });
-  const bare = await launchVelmora({ display: rig.display.display, env: { DBUS_SYSTEM_BUS_ADDRESS: empty.address } });
+  const bare = await launchVelmora({ display: rig.display.display, settings: rig.standins.settings, env: { DBUS_SYSTEM_BUS_ADDRESS: empty.address } });
   try {
     await waitForPage(bare);
     expect(await bare.call('init_bluetooth')).toEqual({ err: 'no bluetooth adapters found' });

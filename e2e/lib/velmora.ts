@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { settingsEnv, type UiSettings } from './standins';
 import { WebDriverSession } from './webdriver';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -20,9 +21,13 @@ export function releaseBinary(): string {
 
 export interface VelmoraOptions {
   display: string;
+  /** The interface settings of this window: its own stand-ins (e2e/lib/standins.ts). */
+  settings: Partial<UiSettings>;
   /** Reuse the folders of an earlier run (a restart). */
   dirs?: VelmoraDirs;
   env?: Record<string, string>;
+  /** Another program file (a copy the updater may replace); the build's by default. */
+  binary?: string;
 }
 
 export interface VelmoraDirs {
@@ -85,11 +90,11 @@ export function processGone(pid: number): boolean {
 
 export async function launchVelmora(options: VelmoraOptions): Promise<Velmora> {
   const dirs = options.dirs ?? newDirs();
-  const env = runEnv(options.display, dirs, options.env);
+  const env = runEnv(options.display, dirs, { ...settingsEnv(options.settings), ...options.env });
   const session = await WebDriverSession.start(
     {
       browserName: 'Velmora',
-      'webkitgtk:browserOptions': { binary: velmoraBinary(), args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: options.binary ?? velmoraBinary(), args: ['--automation'] },
     },
     env,
   );

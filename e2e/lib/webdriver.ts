@@ -106,6 +106,11 @@ export class WebDriverSession {
   minimize(): Promise<unknown> {
     return this.command('POST', '/window/minimize', {});
   }
+  /** A real pointer click on the first element matching `css` (fails when something covers it). */
+  async click(css: string): Promise<void> {
+    const found = (await this.command('POST', '/element', { using: 'css selector', value: css })) as Record<string, string>;
+    await this.command('POST', `/element/${Object.values(found)[0]}/click`, {});
+  }
   windowHandles(): Promise<string[]> {
     return this.command('GET', '/window/handles') as Promise<string[]>;
   }

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDisplay } from '../lib/display';
+import { settingsEnv, type UiSettings } from '../lib/standins';
 import { X11 } from '../lib/x11';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -21,23 +22,43 @@ export interface TestDesktop {
   remove(): Promise<void>;
 }
 
-// The recorder notes each address; for a local authorization page it also plays the
-// browser's part: it follows the page's redirect and hands the velmora: link it gets back
-// to the desktop, which starts the program with it (a second launch).
+// The recorder notes each address; for a local page (a stand-in's authorization page) it
+// also plays the browser's part: it follows redirects, submits an auto-posting form (Apple's
+// answer), stops at a page that holds, and hands the velmora: link it reaches to the
+// desktop, which starts the program with it (a second launch).
 const recorder = `#!/usr/bin/env node
 const { appendFileSync } = require('node:fs');
 const { execFileSync } = require('node:child_process');
 const url = process.argv[2] ?? '';
 appendFileSync(process.env.HOME + '/opened.txt', url + '\\n');
-if (/^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/authorize/.test(url)) {
-  fetch(url, { redirect: 'manual' }).then((r) => {
-    const next = r.headers.get('location');
-    if (next) execFileSync('gio', ['open', next], { stdio: 'ignore' });
-  });
+const unescape = (t) => t.replace(/&quot;/g, '"').replace(/&#39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+async function browse(next, init) {
+  for (let hops = 0; hops < 10; hops += 1) {
+    if (next.startsWith('velmora:')) {
+      execFileSync('gio', ['open', next], { stdio: 'ignore' });
+      return;
+    }
+    if (!/^http:\\/\\/127\\.0\\.0\\.1:\\d+\\//.test(next)) return;
+    const answer = await fetch(next, { redirect: 'manual', ...init });
+    const location = answer.headers.get('location');
+    if (location) {
+      next = new URL(location, next).href;
+      init = undefined;
+      continue;
+    }
+    const html = await answer.text();
+    const form = /<form[^>]*method="POST"[^>]*action="([^"]+)"[^>]*>([\\s\\S]*?)<\\/form>/i.exec(html);
+    if (!form || !/\\.submit\\(\\)/.test(html)) return; // a page that waits for the user
+    const fields = new URLSearchParams();
+    for (const m of form[2].matchAll(/name="([^"]+)" value="([^"]*)"/g)) fields.set(unescape(m[1]), unescape(m[2]));
+    next = new URL(unescape(form[1]), next).href;
+    init = { method: 'POST', body: fields };
+  }
 }
+if (/^http:\\/\\/127\\.0\\.0\\.1:\\d+\\//.test(url)) browse(url).catch(() => undefined);
 `;
 
-export async function testDesktop(program: string): Promise<TestDesktop> {
+export async function testDesktop(program: string, settings: Partial<UiSettings>): Promise<TestDesktop> {
   const display = await startDisplay();
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
   const data = join(home, '.local', 'share');
@@ -62,6 +83,7 @@ export async function testDesktop(program: string): Promise<TestDesktop> {
     VELMORA_TEST_DATA_DIR: join(home, 'velmora'),
     // A bus name of our own, so suites running side by side never fold into each other.
     VELMORA_TEST_APP_ID: `org.velmora.E2e${process.pid}x${Math.floor(Math.random() * 1e6)}`,
+    ...settingsEnv(settings),
   };
   const script = join(home, 'recorder.cjs');
   writeFileSync(script, recorder);

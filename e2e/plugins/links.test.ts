@@ -6,15 +6,21 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
+import { startStandins, type Standins } from '../lib/standins';
 
 const program = programPath();
 const run = promisify(execFile);
 let desktop: TestDesktop;
 
+let standins: Standins;
 beforeAll(async () => {
-  if (program) desktop = await testDesktop(program);
+  standins = await startStandins({ identity: false });
+  if (program) desktop = await testDesktop(program, standins.settings);
 });
-afterAll(async () => desktop?.remove());
+afterAll(async () => {
+  await desktop?.remove();
+  await standins?.stop();
+});
 
 describe.skipIf(!programPath())('deep links', () => {
   it('answers the link the program was started with from get_current; other schemes are ignored', async () => {
@@ -170,9 +176,16 @@ describe.skipIf(!programPath())('authentication session', () => {
   let server: Server;
   let base = '';
   beforeAll(async () => {
-    // A fake authorization page: sends the browser back to the program's scheme.
+    // A fake authorization page: sends the browser back to the program's scheme, except
+    // "/waiting", where the user never finishes.
     server = createServer((req, res) => {
-      const state = new URL(req.url ?? '/', 'http://x').searchParams.get('state') ?? '';
+      const url = new URL(req.url ?? '/', 'http://x');
+      if (url.pathname === '/waiting') {
+        res.writeHead(200, { 'content-type': 'text/html' });
+        res.end('<p>Signing in…</p>');
+        return;
+      }
+      const state = url.searchParams.get('state') ?? '';
       res.writeHead(302, { location: `velmora://auth/callback?code=fake-code&state=${state}` });
       res.end();
     });

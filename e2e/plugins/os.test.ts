@@ -3,14 +3,20 @@ import { execFileSync } from 'node:child_process';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
+import { startStandins, type Standins } from '../lib/standins';
 
 const program = programPath();
 let desktop: TestDesktop;
 
+let standins: Standins;
 beforeAll(async () => {
-  if (program) desktop = await testDesktop(program);
+  standins = await startStandins({ identity: false });
+  if (program) desktop = await testDesktop(program, standins.settings);
 });
-afterAll(async () => desktop?.remove());
+afterAll(async () => {
+  await desktop?.remove();
+  await standins?.stop();
+});
 
 describe.skipIf(!programPath())('operating-system information', () => {
   it('publishes the Linux facts as a frozen page global and answers them as commands', async () => {

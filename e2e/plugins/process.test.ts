@@ -6,20 +6,26 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, processesOf, programPath } from './session';
+import { startStandins, type Standins } from '../lib/standins';
 
 let desktop: TestDesktop;
 let program = '';
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   if (!programPath()) return;
-  desktop = await testDesktop(programPath());
+  desktop = await testDesktop(programPath(), standins.settings);
   const folder = join(desktop.home, 'app');
   mkdirSync(folder);
   program = join(folder, 'velmora');
   copyFileSync(programPath(), program);
   chmodSync(program, 0o755);
 });
-afterAll(async () => desktop?.remove());
+afterAll(async () => {
+  await desktop?.remove();
+  await standins?.stop();
+});
 
 describe.skipIf(!programPath())('process restart', () => {
   it('a restart that cannot run the program file is refused and keeps this copy the single one', async () => {

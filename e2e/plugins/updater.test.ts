@@ -9,6 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { SigningKey, manifest, startUpdateServer, type UpdateServer } from '../../standins/updates/server';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, processesOf, programPath } from './session';
+import { startStandins, type Standins } from '../lib/standins';
 
 const arch = execFileSync('uname', ['-m'], { encoding: 'utf8' }).trim();
 const manifestPath = `/v2/app-versions/macos/updater/linux/${arch}/0.11.0`;
@@ -32,9 +33,11 @@ function nextRelease(bytes: Buffer): Buffer {
   return next;
 }
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   if (!programPath()) return;
-  desktop = await testDesktop(programPath());
+  desktop = await testDesktop(programPath(), standins.settings);
   folder = join(desktop.home, 'app');
   mkdirSync(folder);
   program = join(folder, 'velmora');
@@ -51,6 +54,7 @@ beforeAll(async () => {
   };
 });
 afterAll(async () => {
+  await standins?.stop();
   await server?.close();
   key?.remove();
   otherKey?.remove();

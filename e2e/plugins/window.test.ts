@@ -5,19 +5,23 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
+import { startStandins, type Standins } from '../lib/standins';
 
 const program = programPath();
 let desktop: TestDesktop;
 let session: ProgramSession;
 let window = '';
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   if (!program) return;
-  desktop = await testDesktop(program);
+  desktop = await testDesktop(program, standins.settings);
   session = await ProgramSession.start(program, [], desktop.env);
   window = await desktop.x11.waitForWindow(session.pid);
 });
 afterAll(async () => {
+  await standins?.stop();
   await session?.close();
   await desktop?.remove();
 });

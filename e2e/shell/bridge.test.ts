@@ -5,20 +5,24 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
 import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { startStandins, type Standins } from '../lib/standins';
 
 let display: PrivateDisplay;
 let app: Velmora;
 let remote: RemoteSite;
 let remoteOrigin: string;
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   display = await startDisplay();
-  app = await launchVelmora({ display: display.display });
+  app = await launchVelmora({ display: display.display, settings: standins.settings });
   await waitForPage(app);
   remote = await startRemoteSite();
   remoteOrigin = remote.origin;
 });
 afterAll(async () => {
+  await standins?.stop();
   await app?.quit();
   if (app) removeDirs(app.dirs);
   remote?.close();

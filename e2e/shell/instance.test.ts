@@ -4,18 +4,22 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, removeDirs, runEnv, until, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
 import { X11 } from '../lib/x11';
+import { startStandins, type Standins } from '../lib/standins';
 
 let display: PrivateDisplay;
 let x11: X11;
 let app: Velmora;
 
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   display = await startDisplay();
   x11 = new X11(display.display);
-  app = await launchVelmora({ display: display.display });
+  app = await launchVelmora({ display: display.display, settings: standins.settings });
   await waitForPage(app);
 });
 afterAll(async () => {
+  await standins?.stop();
   await app?.quit();
   if (app) removeDirs(app.dirs);
   await display?.stop();

@@ -61,6 +61,8 @@ const effects: Record<string, { value: (root: string) => string; ignored: (o: Ob
       expect(o.running).toBe(true);
     },
   },
+  // Test build: the interface's settings; a value that is not a JSON object stops it with status 101.
+  VELMORA_TEST_UI_SETTINGS: { value: () => 'not json', ignored: (o) => expect(o.running).toBe(true) },
   // Test build: the updater's address and key. Only a page call shows them: the release
   // build's ctest release.ReleaseBuild.UpdaterTakesNoAddressOrKeyFromTheEnvironment.
   VELMORA_TEST_UPDATER_ENDPOINT: { value: () => 'http://127.0.0.1:9/{{current_version}}', ignored: () => {} },

@@ -6,15 +6,19 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { launchVelmora, newDirs, processGone, removeDirs, runEnv, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
+import { launchVelmora, newDirs, processGone, removeDirs, runEnv, until, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
+import { startStandins, type Standins } from '../lib/standins';
 
 const uiOut = process.env.VELMORA_UI_OUT ?? fileURLToPath(new URL('../../out', import.meta.url));
 
 let display: PrivateDisplay;
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   display = await startDisplay();
 });
 afterAll(async () => {
+  await standins?.stop();
   await display?.stop();
 });
 
@@ -37,7 +41,7 @@ async function fetchInPage(app: Velmora, path: string): Promise<{ status: number
 describe('a started program', () => {
   let app: Velmora;
   beforeAll(async () => {
-    app = await launchVelmora({ display: display.display });
+    app = await launchVelmora({ display: display.display, settings: standins.settings });
     await waitForPage(app);
   });
   afterAll(async () => {
@@ -68,7 +72,21 @@ describe('a started program', () => {
       if (!text) await new Promise((r) => setTimeout(r, 50));
     }
     expect(text).toBe('0.11.0');
-    expect(await app.session.url()).toBe('app://localhost/index.html');
+    // Nobody is signed in: the root layout leaves index.html for the sign-in page.
+    const url = await until(() => app.session.url(), (u) => u === 'app://localhost/auth/login', 10_000);
+    expect(url).toBe('app://localhost/auth/login');
+  });
+
+  test('hands the suite\'s settings to the page as a frozen global', async () => {
+    const seen = await app.session.execute<{ base: string; frozen: boolean; writable: boolean }>(
+      `const g = window.__velmoraTestSettings;
+       const d = Object.getOwnPropertyDescriptor(window, '__velmoraTestSettings');
+       return { base: g.VITE_API_BASE, frozen: Object.isFrozen(g), writable: d.writable || d.configurable };`,
+    );
+    expect(seen).toEqual({ base: standins.settings.VITE_API_BASE, frozen: true, writable: false });
+    // The page's probe (after the start-up gauge) goes to this suite's own stand-in.
+    const probed = () => standins.cloud.log.some((e) => e.path === '/v2/health' && e.origin === 'app://localhost');
+    expect(await until(async () => probed(), (p) => p, 10_000)).toBe(true);
   });
 
   test('serves the interface from the asset table, with types by extension', async () => {
@@ -95,7 +113,7 @@ describe('a started program', () => {
 });
 
 test('local storage and IndexedDB on the scheme origin survive a restart', async () => {
-  const first = await launchVelmora({ display: display.display });
+  const first = await launchVelmora({ display: display.display, settings: standins.settings });
   const dirs = first.dirs;
   const value = `kept-${Date.now()}`;
   try {
@@ -118,7 +136,7 @@ test('local storage and IndexedDB on the scheme origin survive a restart', async
   const deadline = Date.now() + 5000;
   while (!processGone(first.pid) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
 
-  const second = await launchVelmora({ display: display.display, dirs });
+  const second = await launchVelmora({ display: display.display, settings: standins.settings, dirs });
   try {
     await waitForPage(second);
     const stored = await second.session.executeAsync<[string | null, string | null]>(
@@ -135,6 +153,21 @@ test('local storage and IndexedDB on the scheme origin survive a restart', async
     expect(stored).toEqual([value, value]);
   } finally {
     await second.quit();
+    removeDirs(dirs);
+  }
+});
+
+test('a malformed settings variable stops a test build before any window', () => {
+  const dirs = newDirs();
+  try {
+    const run = spawnSync(velmoraBinary(), [], {
+      env: runEnv(display.display, dirs, { VELMORA_TEST_UI_SETTINGS: '{"VITE_API_BASE": 5}' }),
+      encoding: 'utf8',
+      timeout: 10_000,
+    });
+    expect(run.status).toBe(101);
+    expect(run.stderr).toContain('VITE_API_BASE must be a text');
+  } finally {
     removeDirs(dirs);
   }
 });

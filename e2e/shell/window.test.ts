@@ -4,14 +4,18 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { X11 } from '../lib/x11';
+import { startStandins, type Standins } from '../lib/standins';
 
 let display: PrivateDisplay;
 let x11: X11;
+let standins: Standins;
 beforeAll(async () => {
+  standins = await startStandins({ identity: false });
   display = await startDisplay();
   x11 = new X11(display.display);
 });
 afterAll(async () => {
+  await standins?.stop();
   await display?.stop();
 });
 
@@ -19,7 +23,7 @@ describe('window main', () => {
   let app: Velmora;
   let wid: string;
   beforeAll(async () => {
-    app = await launchVelmora({ display: display.display });
+    app = await launchVelmora({ display: display.display, settings: standins.settings });
     wid = await x11.waitForWindow(app.pid);
     await waitForPage(app);
   });
@@ -67,7 +71,7 @@ describe('window main', () => {
 });
 
 test('shows opaque black while index.html is still on its way', async () => {
-  const app = await launchVelmora({ display: display.display, env: { VELMORA_TEST_DELAY_INDEX_MS: '6000' } });
+  const app = await launchVelmora({ display: display.display, settings: standins.settings, env: { VELMORA_TEST_DELAY_INDEX_MS: '6000' } });
   try {
     const wid = await x11.waitForWindow(app.pid);
     await until(() => x11.state(wid), (s) => s.includes('MAXIMIZED_VERT'));

@@ -143,8 +143,7 @@ class Shell final : public Application, public AppHandle {
   json plugin_config(const std::string& plugin) const override {
     if (!context_.plugins.is_object()) return nullptr;
     auto it = context_.plugins.find(plugin);
-    // The context keeps plain JSON; plug-ins read their section as the bridge's JSON type.
-    return it == context_.plugins.end() ? json(nullptr) : json::parse(it->dump());
+    return it == context_.plugins.end() ? json(nullptr) : *it;
   }
   asio::any_io_executor workers() override { return workers_.executor(); }
   asio::any_io_executor blocking() override { return blocking_.executor(); }

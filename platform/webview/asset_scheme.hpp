@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "config/asset_table.hpp"
+#include "platform/context/asset_table.hpp"
 #include "platform/webview/gobject.hpp"
 #include "platform/webview/lazy_pool.hpp"
 #include "platform/webview/main_queue.hpp"

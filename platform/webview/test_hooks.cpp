@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/application_context.hpp"
+#include "platform/context/application_context.hpp"
 #include "platform/webview/asset_scheme.hpp"
 #include "platform/webview/plugin.hpp"
 #include "platform/webview/start_marks.hpp"

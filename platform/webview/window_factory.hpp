@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/application_context.hpp"
+#include "platform/context/application_context.hpp"
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/page_bridge.hpp"
 #include "platform/webview/test_hooks.hpp"

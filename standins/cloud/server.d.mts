@@ -54,6 +54,12 @@ export interface RouteContext {
   auth?: { uid: string; email?: string; emailVerified: boolean; claims: Record<string, unknown> };
   store: CloudStore;
   now: () => number;
+  settings: CloudSettings;
+}
+
+export interface CloudSettings {
+  /** Device lease life without a renewal (30000 ms when unset). */
+  leaseTtlMs?: number;
 }
 
 export interface Router {
@@ -65,14 +71,33 @@ export interface Router {
   delete(pattern: string, handler: (ctx: RouteContext) => unknown, options?: { auth?: boolean }): Router;
 }
 
+export interface ProviderOutcome {
+  account?: { sub: string; email: string; name?: string };
+  error?: string;
+  hold?: boolean;
+}
+
+export interface ProviderControl {
+  next(provider: 'google' | 'apple', outcome: ProviderOutcome): void;
+  requests: { provider: 'google' | 'apple'; query: Record<string, string> }[];
+  clear(): void;
+}
+
 export interface Cloud {
   url: string;
+  /** The sign-in web origin (its own port). */
+  authOrigin: string;
+  /** The fake Google and Apple authorization pages (their own port). */
+  providersUrl: string;
+  providers: ProviderControl;
+  allowReturnOrigin(origin: string): void;
   port: number;
   projectId: string;
   store: CloudStore;
   faults: { add(fault: Fault): unknown; clear(): void };
   log: LogEntry[];
   router: Router;
+  settings: CloudSettings;
   close(): Promise<void>;
 }
 
@@ -86,4 +111,14 @@ export function startCloud(options?: {
   origins?: string[];
   admin?: boolean;
   now?: () => number;
+  leaseTtlMs?: number;
+  signIn?: {
+    identityUrl?: string;
+    authPort?: number;
+    providersPort?: number;
+    returnOrigins?: string[];
+    clients?: { googleClientId?: string; appleServicesId?: string };
+  };
 }): Promise<Cloud>;
+
+export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };

@@ -9,8 +9,43 @@ import { CloudStore } from './store.mjs';
 import { HttpError, REPLY, Router } from './http.mjs';
 import { TokenRejected, verifyEmulatorIdTokenUnsigned } from './emulatorToken.mjs';
 import { FaultTable } from './faults.mjs';
+import { ProviderControl, providerHandler } from './signin/providers.mjs';
+import { signInOriginHandler } from './signin/signInOrigin.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+
+/** Client identifiers the fake providers know (ui/.env holds the same). */
+export const SIGN_IN_CLIENTS = {
+  googleClientId: 'velmora-local-web.apps.googleusercontent.com',
+  appleServicesId: 'com.velmora.local.signin',
+};
+
+/** Starts a plain listener on loopback; resolves with its URL and a close function. */
+async function listen(handler, host, port) {
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    Promise.resolve(handler(req, res)).catch((error) => {
+      console.error('[cloud stand-in]', error);
+      if (!res.headersSent) res.writeHead(500).end();
+    });
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port ?? 0, host, resolve);
+  });
+  return {
+    url: `http://${host}:${server.address().port}`,
+    close: () =>
+      new Promise((resolve) => {
+        for (const socket of sockets) socket.destroy();
+        server.close(() => resolve());
+      }),
+  };
+}
 
 /** The program's scheme origin and the Vite dev server. */
 export const DEFAULT_ORIGINS = ['app://localhost', 'http://127.0.0.1:3000', 'http://localhost:3000'];
@@ -73,7 +108,8 @@ function parseJson(buffer, contentType) {
 /**
  * Starts the stand-in.
  * @param {{ port?: number, host?: string, projectId?: string, seed?: object, origins?: string[], admin?: boolean,
- *           now?: () => number }} options
+ *           now?: () => number, signIn?: { identityUrl?: string, authPort?: number, providersPort?: number,
+ *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } }, leaseTtlMs?: number }} options
  */
 export async function startCloud(options = {}) {
   const projectId = options.projectId ?? 'demo-velmora';
@@ -84,6 +120,8 @@ export async function startCloud(options = {}) {
   const log = [];
   const router = new Router();
   const now = options.now ?? Date.now;
+  // Tunables a route reads per request; tests may change them on the returned object.
+  const settings = { leaseTtlMs: options.leaseTtlMs };
   await loadRoutes(router);
 
   const sockets = new Set();
@@ -177,7 +215,7 @@ export async function startCloud(options = {}) {
         }
         entry.uid = auth.uid;
       }
-      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now });
+      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now, settings });
       const status = result && result[REPLY] ? result.status : 200;
       const payload = result && result[REPLY] ? result.body : result;
       entry.status = status;
@@ -237,7 +275,48 @@ export async function startCloud(options = {}) {
   });
   const port = server.address().port;
 
+  // The sign-in origin and the fake providers, each on a port of its own: an exchange sent
+  // to the API instead of the sign-in origin fails instead of passing unnoticed.
+  const signIn = options.signIn ?? {};
+  const clients = { ...SIGN_IN_CLIENTS, ...signIn.clients };
+  const codes = new Map();
+  const providers = new ProviderControl();
+  let authOrigin = '';
+  const returnOrigins = new Set([...origins, ...(signIn.returnOrigins ?? [])].filter((o) => /^https?:/.test(o)));
+  const signInListener = await listen(
+    signInOriginHandler({
+      authOrigin: () => authOrigin,
+      identityUrl: signIn.identityUrl,
+      googleClientId: clients.googleClientId,
+      codes,
+      returnOrigins,
+      corsOrigins: new Set([...origins, ...(signIn.returnOrigins ?? [])]),
+    }),
+    host,
+    signIn.authPort,
+  );
+  authOrigin = signInListener.url;
+  const providerListener = await listen(
+    providerHandler({
+      ...clients,
+      control: providers,
+      codes,
+      appleRedirect: `${authOrigin}/api/auth/apple/callback`,
+      googleRedirects: (uri) =>
+        uri === `${authOrigin}/auth/callback` || [...returnOrigins].some((o) => uri === `${o}/auth/callback`),
+    }),
+    host,
+    signIn.providersPort,
+  );
+
   return {
+    authOrigin,
+    providersUrl: providerListener.url,
+    providers,
+    /** Lets later web origins (a page server started afterwards) use the return pages. */
+    allowReturnOrigin(origin) {
+      returnOrigins.add(origin);
+    },
     url: `http://${host}:${port}`,
     port,
     projectId,
@@ -245,10 +324,13 @@ export async function startCloud(options = {}) {
     faults,
     log,
     router,
+    settings,
     async close() {
       for (const res of hanging) res.destroy();
       for (const socket of sockets) socket.destroy();
       await new Promise((resolve) => server.close(() => resolve()));
+      await signInListener.close();
+      await providerListener.close();
     },
   };
 }

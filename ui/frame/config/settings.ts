@@ -1,8 +1,22 @@
 // The interface's own settings, fixed when it is built (ui/.env and its overrides).
 import { AppManifest } from '../platform/appManifest';
 
+declare global {
+  interface Window {
+    /** Test builds of the shell only: settings a test window is started with (VITE_* names). */
+    __velmoraTestSettings?: Readonly<Record<string, string>>;
+  }
+}
+
+/** A setting handed in by a test build of the shell wins over the built-in value. */
+function setting(name: keyof ImportMetaEnv): string | undefined {
+  const given = typeof window === 'undefined' ? undefined : window.__velmoraTestSettings;
+  if (given && typeof given[name] === 'string') return given[name];
+  return import.meta.env[name];
+}
+
 function required(name: keyof ImportMetaEnv): string {
-  const value = import.meta.env[name];
+  const value = setting(name);
   if (typeof value !== 'string' || value === '') throw new Error(`Build setting ${name} is not set`);
   return value;
 }
@@ -46,7 +60,7 @@ export const identitySettings: IdentitySettings = Object.freeze({
 });
 
 /** Address of the identity emulator, or undefined for the hosted provider. */
-export const authEmulatorUrl: string | undefined = import.meta.env.VITE_AUTH_EMULATOR_URL || undefined;
+export const authEmulatorUrl: string | undefined = setting('VITE_AUTH_EMULATOR_URL') || undefined;
 
 /** Generation 1 base unchanged; generation 2 = the base without its trailing "/api", plus "/v2". */
 export function apiBases(baseApi: string): { v1: string; v2: string } {
@@ -74,3 +88,16 @@ export const oauthSettings: OAuthSettings = Object.freeze({
   googleAuthOrigin: required('VITE_GOOGLE_AUTH_ORIGIN').replace(/\/+$/, ''),
   appleAuthOrigin: required('VITE_APPLE_AUTH_ORIGIN').replace(/\/+$/, ''),
 });
+
+/** Trimmed, lower-cased entries of a comma-separated list; blanks dropped. */
+export function emailList(text: string | undefined): readonly string[] {
+  return Object.freeze(
+    (text ?? '')
+      .split(',')
+      .map((entry) => entry.trim().toLowerCase())
+      .filter((entry) => entry !== ''),
+  );
+}
+
+/** Staff e-mail addresses that may search nearby and registered devices by name (a deployment value). */
+export const privilegedEmails: readonly string[] = emailList(import.meta.env.VITE_PRIVILEGED_EMAILS);

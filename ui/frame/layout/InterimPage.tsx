@@ -1,0 +1,25 @@
+// Plain pages for routes whose screens are not built yet; each shows the running version.
+import { useEffect, useState, type ReactNode } from 'react';
+import { getAppVersion } from '../platform/platformInfo';
+
+export function AppVersionLine() {
+  const [version, setVersion] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    void getAppVersion().then((v) => live && setVersion(v));
+    return () => {
+      live = false;
+    };
+  }, []);
+  return version ? <p data-testid="app-version">{version}</p> : null;
+}
+
+export function InterimPage({ title, children }: { title?: string; children?: ReactNode }) {
+  return (
+    <main className="interim-page" style={{ color: '#fff', fontFamily: 'sans-serif', padding: 24 }}>
+      {title ? <h1>{title}</h1> : null}
+      {children}
+      <AppVersionLine />
+    </main>
+  );
+}
