@@ -16,7 +16,7 @@ const HEART_RATE = '0000180d-0000-1000-8000-00805f9b34fb';
 const BAND = 'C0:11:22:33:44:66';
 const MOCK_ID = 5;
 const LEASE = `/v2/devices/clinic/${MOCK_ID}/lease`;
-const ADMIN = { id: 4, email: 'admin@north.velmora.test', fullName: 'Ada Admin' };
+const ADMIN = { id: 14, email: 'admin@north.velmora.test', fullName: 'Ada Admin' };
 // The build's identity project key (ui/.env); the emulator takes any key.
 const API_KEY = 'demo-velmora-local-emulator-web-api-key';
 const TAKEN_OVER = 'Another station is now using this device. It was disconnected here.';

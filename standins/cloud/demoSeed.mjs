@@ -1,14 +1,14 @@
 // The data `make run` and the window suites start from: a clinic whose registry names the
 // BlueZ stand-in's sensor and a second sensor held by another member's station, and a demo
 // account (user id 70, which the interface runs on its built-in demo sensor) in a clinic
-// of its own with an empty registry. Local stand-ins only: these passwords open nothing else.
+// of its own with an empty registry. Ids stay clear of the records clinics seed (seeds/clinics.mjs). Local stand-ins only: these passwords open nothing else.
 
 /** The mock sensor's advertised name (standins/bluez, e2e/bluetooth). */
 export const MOCK_SENSOR_NAME = 'JQX600-Mock';
 
 export const DEMO_ACCOUNTS = Object.freeze({
-  owner: { id: 2, email: 'owner@north.velmora.test', password: 'north-owner-local', fullName: 'Olga Owner' },
-  member: { id: 3, email: 'member@north.velmora.test', password: 'north-member-local', fullName: 'Bo Chen' },
+  owner: { id: 12, email: 'owner@north.velmora.test', password: 'north-owner-local', fullName: 'Olga Owner' },
+  member: { id: 13, email: 'member@north.velmora.test', password: 'north-member-local', fullName: 'Bo Chen' },
   demo: { id: 70, email: 'demo@velmora.test', password: 'velmora-demo-local', fullName: 'Demo User' },
 });
 

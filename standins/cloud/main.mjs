@@ -1,12 +1,14 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
-// [--seed FILE] [--demo] [--print-codes] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL].
-// Prints one "listening" line when it accepts requests. --demo adds the demo clinics and makes their
+// [--seed FILE] [--clinics] [--demo] [--print-codes] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL];
+// --clinics adds the two seeded clinics with their records; --demo adds the demo clinics and makes their
 // accounts on the identity emulator; --print-codes prints each one-time code as it is "e-mailed".
+// Prints one "listening" line when it accepts requests.
 import { readFile } from 'node:fs/promises';
 import { parseArgs } from 'node:util';
 import { demoSeed, ensureDemoIdentityAccounts } from './demoSeed.mjs';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
+import { clinicSeed } from './seeds/clinics.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -14,6 +16,7 @@ const { values } = parseArgs({
     project: { type: 'string', default: process.env.VELMORA_IDENTITY_PROJECT ?? 'demo-velmora' },
     seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
     admin: { type: 'boolean', default: false },
+    clinics: { type: 'boolean', default: false },
     demo: { type: 'boolean', default: false },
     'print-codes': { type: 'boolean', default: false },
     origin: { type: 'string', multiple: true },
@@ -23,11 +26,10 @@ const { values } = parseArgs({
   },
 });
 
-const seed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
-if (values.demo) {
-  for (const [name, records] of Object.entries(demoSeed())) seed[name] = [...(seed[name] ?? []), ...records];
-  await ensureDemoIdentityAccounts(values['identity-url'], values.project);
-}
+const fileSeed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+const clinicsSeed = values.clinics ? mergeSeeds(clinicSeed(), fileSeed) : fileSeed;
+const seed = values.demo ? mergeSeeds(clinicsSeed, demoSeed()) : clinicsSeed;
+if (values.demo) await ensureDemoIdentityAccounts(values['identity-url'], values.project);
 const cloud = await startCloud({
   ...(values['print-codes']
     ? { onCodeSent: ({ purpose, email, code }) => console.log(`code: ${code} (${purpose}) sent to ${email}`) }
@@ -43,6 +45,13 @@ const cloud = await startCloud({
     providersPort: Number(values['providers-port']),
   },
 });
+/** The file's records after the clinics' (a file record with the same id replaces the seeded one). */
+function mergeSeeds(base, extra) {
+  const merged = { ...base };
+  for (const [name, records] of Object.entries(extra)) merged[name] = [...(merged[name] ?? []), ...records];
+  return merged;
+}
+
 console.log(`cloud stand-in listening on ${cloud.url} (sign-in origin ${cloud.authOrigin}, providers ${cloud.providersUrl})`);
 
 const stop = async () => {
