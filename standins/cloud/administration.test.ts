@@ -82,7 +82,7 @@ describe('member lists', () => {
     const answer = await call('member', 'GET', '/api/organization/10/members');
     expect(answer.status).toBe(200);
     expect(answer.body.members).toHaveLength(4);
-    expect(answer.body.members[2]).toEqual({ id: 102, organization_id: 10, role: 'member', user: { id: 3, full_name: 'Max Member', email: PEOPLE.member } });
+    expect(answer.body.members[2]).toEqual({ id: 102, organization_id: 10, user_id: 3, role: 'member', user: { id: 3, full_name: 'Max Member', email: PEOPLE.member } });
     expect((await call('member', 'GET', '/api/organization-memberships?orgId=10')).status).toBe(404);
     expect((await call('member', 'GET', '/api/organization/members?orgId=10')).status).toBe(404);
     expect((await call('stranger', 'GET', '/api/organization/10/members')).status).toBe(403);

@@ -34,6 +34,7 @@ export function memberRecord(ctx, membership, nested) {
     return {
       id: membership.id,
       organization_id: membership.organizationId,
+      user_id: user.id,
       role: membership.role,
       user: { id: user.id, full_name: user.full_name ?? '', email: user.email ?? '' },
     };
