@@ -1,6 +1,7 @@
 // What the organization and settings pages call, replaceable as a whole in component tests.
 import { createContext, useContext, type ReactNode } from 'react';
 import { identity } from '../../frame/identity/identityService';
+import type { SessionServices } from '../../frame/session/useSessionActions';
 import { UserService, type UserServiceApi } from '../../frame/session/userService';
 import { AddressService, type AddressServiceApi } from '../organization/addressService';
 import { OrganizationService, type OrganizationServiceApi } from '../organization/organizationService';
@@ -19,6 +20,8 @@ export interface AdminServices {
   referrals: ReferralServiceApi;
   users: Pick<UserServiceApi, 'updateMyProfile' | 'deleteMyAccount'>;
   password: PasswordIdentity;
+  /** Replaces the session actions' services (tests); the page's own when absent. */
+  session?: Partial<SessionServices>;
 }
 
 // The identity service is set up on first use, not when this module loads.

@@ -38,8 +38,8 @@ export function SettingsPage() {
   const open = useSettingsNavigate();
   const navigate = useNavigate();
   const enterKiosk = useKioskEntry();
-  const { logout } = useSessionActions();
-  const { users } = useAdminServices();
+  const { users, session } = useAdminServices();
+  const { logout } = useSessionActions(session);
   const { duration } = useEffectiveScanDuration();
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const close = () => setDialog(null);
