@@ -2,8 +2,8 @@
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { CLINIC_COUNTRY as ADDRESS_COUNTRY } from '../../frame/invitations/clinicService';
-import { UsStateList, type StateOption } from '../../frame/invitations/usStateList';
-import { AppButton, FormField, SelectField, useToast } from '../../frame/kit';
+import { UsStateSelect } from '../../frame/invitations/UsStateSelect';
+import { AppButton, FormField, useToast } from '../../frame/kit';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { AdminFrame } from '../common/AdminFrame';
 import { useAdminServices } from '../common/AdminServices';
@@ -80,21 +80,7 @@ function AddressForm() {
           <FormField id="address-street" label="Street" placeholder="1 Congress Ave" value={form.address} onChangeText={field('address')} disabled={locked} />
         </div>
         <FormField id="address-city" label="City" placeholder="Austin" value={form.city} onChangeText={field('city')} disabled={locked} />
-        <SelectField<string, StateOption>
-          id="address-state"
-          inputId="address-state-input"
-          label="State"
-          value={form.state}
-          onChangeValue={(value) => field('state')(value ?? '')}
-          options={[...UsStateList.states]}
-          optionLabel="label"
-          optionValue="value"
-          filter
-          filterBy={UsStateList.filterBy}
-          showClear
-          placeholder="Select a state"
-          disabled={locked}
-        />
+        <UsStateSelect id="address-state" value={form.state} onChange={field('state')} placeholder="Select a state" disabled={locked} showClear />
         <FormField id="address-zip" label="ZIP" placeholder="78701" value={form.zip} onChangeText={field('zip')} disabled={locked} />
         <FormField id="address-country" label="Country" value={ADDRESS_COUNTRY} disabled />
       </div>

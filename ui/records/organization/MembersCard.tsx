@@ -1,5 +1,5 @@
 // The members card: toolbar, the "Members" and "Pending Invitations" tabs, as a table or cards.
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { AppButton, LoadingIndicator } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { Initials, MemberPerson, RoleBadge, RoleCell } from './MemberPieces';
@@ -79,46 +79,27 @@ function MemberList({ admin, table }: { admin: OrganizationAdmin; table: boolean
       onChange={(role) => void admin.changeRole(member, role)}
     />
   );
-  if (table) {
-    return (
-      <div className="admin-table-scroll">
-        <table className="admin-table">
-          <thead>
-            <tr>
-              <th>Member</th>
-              <th>Role</th>
-              <th>Actions</th>
-            </tr>
-          </thead>
-          <tbody>
-            {admin.members.map((member) => (
-              <tr key={member.id} data-testid="member-row">
-                <td>
-                  <MemberPerson member={member} />
-                </td>
-                <td>{roleCell(member)}</td>
-                <td>
-                  <RemoveButton admin={admin} member={member} withHint />
-                </td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
-      </div>
-    );
-  }
   return (
-    <div className="admin-form">
-      {admin.members.map((member) => (
-        <div key={member.id} className="admin-member-card" data-testid="member-row">
-          <MemberPerson member={member} />
+    <ListView
+      items={admin.members}
+      keyOf={(m) => m.id}
+      testId="member-row"
+      table={table}
+      columns={[
+        { header: 'Member', cell: (m) => <MemberPerson member={m} /> },
+        { header: 'Role', cell: roleCell },
+        { header: 'Actions', cell: (m) => <RemoveButton admin={admin} member={m} withHint /> },
+      ]}
+      card={(m) => (
+        <>
+          <MemberPerson member={m} />
           <div className="admin-row" style={{ borderBottom: 'none' }}>
-            {roleCell(member)}
-            <RemoveButton admin={admin} member={member} withHint={false} />
+            {roleCell(m)}
+            <RemoveButton admin={admin} member={m} withHint={false} />
           </div>
-        </div>
-      ))}
-    </div>
+        </>
+      )}
+    />
   );
 }
 
@@ -148,49 +129,70 @@ function InvitationList({ admin, table }: { admin: OrganizationAdmin; table: boo
       </span>
     </span>
   );
-  if (table) {
+  return (
+    <ListView
+      items={admin.invitations}
+      keyOf={(i) => i.id}
+      testId="invitation-row"
+      table={table}
+      columns={[
+        { header: 'Invitee', cell: invitee },
+        { header: 'Role', cell: (i) => <RoleBadge role={i.role} /> },
+        { header: 'Status', cell: () => <span className="admin-pill-pending">Pending</span> },
+        { header: 'Expires', cell: (i) => shortDate(i.expires_at) },
+        { header: 'Actions', cell: cancel },
+      ]}
+      card={(i) => (
+        <>
+          {invitee(i)}
+          <div className="admin-row" style={{ borderBottom: 'none' }}>
+            <RoleBadge role={i.role} />
+            {cancel(i)}
+          </div>
+        </>
+      )}
+    />
+  );
+}
+
+interface Column<T> {
+  header: string;
+  cell(item: T): ReactNode;
+}
+
+/** One list as a scrolling table (desktop frame) or as one card per item. */
+function ListView<T>({ items, keyOf, testId, table, columns, card }: { items: T[]; keyOf(item: T): number; testId: string; table: boolean; columns: Column<T>[]; card(item: T): ReactNode }) {
+  if (!table) {
     return (
-      <div className="admin-table-scroll">
-        <table className="admin-table">
-          <thead>
-            <tr>
-              <th>Invitee</th>
-              <th>Role</th>
-              <th>Status</th>
-              <th>Expires</th>
-              <th>Actions</th>
-            </tr>
-          </thead>
-          <tbody>
-            {admin.invitations.map((invitation) => (
-              <tr key={invitation.id} data-testid="invitation-row">
-                <td>{invitee(invitation)}</td>
-                <td>
-                  <RoleBadge role={invitation.role} />
-                </td>
-                <td>
-                  <span className="admin-pill-pending">Pending</span>
-                </td>
-                <td>{shortDate(invitation.expires_at)}</td>
-                <td>{cancel(invitation)}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+      <div className="admin-form">
+        {items.map((item) => (
+          <div key={keyOf(item)} className="admin-member-card" data-testid={testId}>
+            {card(item)}
+          </div>
+        ))}
       </div>
     );
   }
   return (
-    <div className="admin-form">
-      {admin.invitations.map((invitation) => (
-        <div key={invitation.id} className="admin-member-card" data-testid="invitation-row">
-          {invitee(invitation)}
-          <div className="admin-row" style={{ borderBottom: 'none' }}>
-            <RoleBadge role={invitation.role} />
-            {cancel(invitation)}
-          </div>
-        </div>
-      ))}
+    <div className="admin-table-scroll">
+      <table className="admin-table">
+        <thead>
+          <tr>
+            {columns.map((c) => (
+              <th key={c.header}>{c.header}</th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {items.map((item) => (
+            <tr key={keyOf(item)} data-testid={testId}>
+              {columns.map((c) => (
+                <td key={c.header}>{c.cell(item)}</td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
+      </table>
     </div>
   );
 }

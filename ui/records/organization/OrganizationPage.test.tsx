@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { toastMessages } from '../../frame/testing/pageHarness';
 import { renderAdmin } from '../testing/adminHarness';
-import { setWidth, useFakeCloud, type SeenRequest } from '../testing/recordsHarness';
+import { cannedAnswers, setWidth, useFakeCloud } from '../testing/recordsHarness';
 import { EditOrganizationAddressPage } from './EditOrganizationAddressPage';
 import { EditOrganizationNamePage } from './EditOrganizationNamePage';
 import { OrganizationPage } from './OrganizationPage';
@@ -18,23 +18,22 @@ const USERS = [
 ];
 const ADDRESS = { address: '1 Congress Ave', city: 'Austin', state: 'TX', zip: '78701', country: 'United States' };
 
-type Answer = { status?: number; body?: unknown };
-function serve(overrides: Record<string, Answer | ((r: SeenRequest) => Answer)> = {}) {
-  cloud.respond((request) => {
-    const key = `${request.method} ${request.path}`;
-    const override = overrides[key];
-    if (override) return (typeof override === 'function' ? override(request) : override) as { status?: number; body: null };
-    switch (key) {
-      case 'GET /api/user/admin/org/users':
-        return { body: { users: USERS } };
-      case 'GET /api/user/admin/invitations':
-        return { body: { invitations: [{ id: 5, email: 'new@clinic.test', role: 'admin', status: 'pending', created_at: '2026-01-02T10:00:00Z' }, { id: 6, email: 'old@clinic.test', role: 'member', status: 'accepted' }] } };
-      case 'GET /v2/organizations/4/address':
-        return { body: { address: ADDRESS } };
-      default:
-        return { body: {} };
-    }
-  });
+function serve(overrides: Parameters<typeof cannedAnswers>[1] = {}) {
+  cloud.respond(
+    cannedAnswers((request) => {
+      const key = `${request.method} ${request.path}`;
+      switch (key) {
+        case 'GET /api/user/admin/org/users':
+          return { body: { users: USERS } };
+        case 'GET /api/user/admin/invitations':
+          return { body: { invitations: [{ id: 5, email: 'new@clinic.test', role: 'admin', status: 'pending', created_at: '2026-01-02T10:00:00Z' }, { id: 6, email: 'old@clinic.test', role: 'member', status: 'accepted' }] } };
+        case 'GET /v2/organizations/4/address':
+          return { body: { address: ADDRESS } };
+        default:
+          return { body: {} };
+      }
+    }, overrides),
+  );
 }
 
 const rows = () => screen.getAllByTestId('member-row');

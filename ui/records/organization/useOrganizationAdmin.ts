@@ -1,7 +1,6 @@
 // State and actions of the organization page: address, members, invitations and their changes.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useToast } from '../../frame/kit';
-import { useMessageDialog } from '../../frame/kit';
+import { useMessageDialog, useToast } from '../../frame/kit';
 import { useOrganizationAccessCheck } from '../../frame/signedIn/accessCheckContext';
 import { useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { isValidEmail } from '../../frame/auth/emailRule';
@@ -195,45 +194,55 @@ export function useOrganizationAdmin() {
     [orgId, dialog, service, toast],
   );
 
-  const leave = useCallback(() => {
-    if (orgId === null) return;
-    dialog.open({
-      title: 'Confirm Leave',
-      message: `Leave ${name}? You will lose access to this organization.`,
-      buttons: confirmButtons(async () => {
-        setLeaving(true);
-        try {
-          await service.leaveOrganization(orgId);
-          toast.success('You left the organization.');
-          await accessCheck({ force: true, announce: false });
-        } catch (error) {
-          toast.error(failureText(error, 'Failed to leave organization.'));
-        } finally {
-          setLeaving(false);
-        }
-      }),
-    });
-  }, [orgId, name, dialog, service, toast, accessCheck]);
+  /** Leaving and deleting: ask, send, then the forced silent access check moves the user on. */
+  const exitClinic = useCallback(
+    (step: { title: string; message: string; send(org: number): Promise<unknown>; done: string; fallback: string; busy(on: boolean): void }) => {
+      if (orgId === null) return;
+      dialog.open({
+        title: step.title,
+        message: step.message,
+        buttons: confirmButtons(async () => {
+          step.busy(true);
+          try {
+            await step.send(orgId);
+            toast.success(step.done);
+            await accessCheck({ force: true, announce: false });
+          } catch (error) {
+            toast.error(failureText(error, step.fallback));
+          } finally {
+            step.busy(false);
+          }
+        }),
+      });
+    },
+    [orgId, dialog, toast, accessCheck],
+  );
 
-  const deleteOrganization = useCallback(() => {
-    if (orgId === null) return;
-    dialog.open({
-      title: 'Confirm Delete',
-      message: `Delete ${name}? This action cannot be undone.`,
-      buttons: confirmButtons(async () => {
-        setDeleting(true);
-        try {
-          await service.deleteOrganization(orgId);
-          toast.success('Organization deleted.');
-          await accessCheck({ force: true, announce: false });
-        } catch (error) {
-          toast.error(failureText(error, 'Failed to delete organization.'));
-        } finally {
-          setDeleting(false);
-        }
+  const leave = useCallback(
+    () =>
+      exitClinic({
+        title: 'Confirm Leave',
+        message: `Leave ${name}? You will lose access to this organization.`,
+        send: (org) => service.leaveOrganization(org),
+        done: 'You left the organization.',
+        fallback: 'Failed to leave organization.',
+        busy: setLeaving,
       }),
-    });
-  }, [orgId, name, dialog, service, toast, accessCheck]);
+    [exitClinic, name, service],
+  );
+
+  const deleteOrganization = useCallback(
+    () =>
+      exitClinic({
+        title: 'Confirm Delete',
+        message: `Delete ${name}? This action cannot be undone.`,
+        send: (org) => service.deleteOrganization(org),
+        done: 'Organization deleted.',
+        fallback: 'Failed to delete organization.',
+        busy: setDeleting,
+      }),
+    [exitClinic, name, service],
+  );
 
   return {
     organization,

@@ -4,7 +4,7 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { setHrSessionDuration } from '../../frame/store/sessionSlice';
 import { toastMessages } from '../../frame/testing/pageHarness';
 import { renderAdmin, TEST_USER } from '../testing/adminHarness';
-import { setWidth, useFakeCloud, type SeenRequest } from '../testing/recordsHarness';
+import { cannedAnswers, setWidth, useFakeCloud } from '../testing/recordsHarness';
 import { ChangePasswordPage } from './ChangePasswordPage';
 import { EditProfilePage } from './EditProfilePage';
 import { ReferralsPage } from './ReferralsPage';
@@ -12,16 +12,15 @@ import { SettingsPage } from './SettingsPage';
 
 const cloud = useFakeCloud();
 
-type Answer = { status?: number; body?: unknown };
-function serve(overrides: Record<string, Answer | ((r: SeenRequest) => Answer)> = {}) {
-  cloud.respond((request) => {
-    const key = `${request.method} ${request.path}`;
-    const override = overrides[key];
-    if (override) return (typeof override === 'function' ? override(request) : override) as { status?: number; body: null };
-    if (key === 'GET /v2/organizations/4/referral') return { body: { url: 'https://velmora.example/signup?ref=CLINIC4' } };
-    if (key === 'GET /v2/organizations/4/referrals') return { body: { count: 2, items: [{ name: 'North Clinic', referredAt: '2026-03-04T12:00:00' }, { name: 'South Clinic', referredAt: '2026-04-01T12:00:00' }] } };
-    return { body: {} };
-  });
+function serve(overrides: Parameters<typeof cannedAnswers>[1] = {}) {
+  cloud.respond(
+    cannedAnswers((request) => {
+      const key = `${request.method} ${request.path}`;
+      if (key === 'GET /v2/organizations/4/referral') return { body: { url: 'https://velmora.example/signup?ref=CLINIC4' } };
+      if (key === 'GET /v2/organizations/4/referrals') return { body: { count: 2, items: [{ name: 'North Clinic', referredAt: '2026-03-04T12:00:00' }, { name: 'South Clinic', referredAt: '2026-04-01T12:00:00' }] } };
+      return { body: {} };
+    }, overrides),
+  );
 }
 
 afterEach(() => vi.useRealTimers());

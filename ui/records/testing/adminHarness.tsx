@@ -4,7 +4,6 @@
 import type { ReactNode } from 'react';
 import { render } from '@testing-library/react';
 import { Provider } from 'react-redux';
-import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { createApiClient, type ApiIdentity } from '../../frame/api/apiClient';
 import { FeedbackProviders } from '../../frame/kit';
 import { AccessCheckProvider } from '../../frame/signedIn/accessCheckContext';
@@ -16,7 +15,7 @@ import { AdminServicesProvider, type AdminServices, type PasswordIdentity } from
 import { createAddressService } from '../organization/addressService';
 import { createOrganizationService } from '../organization/organizationService';
 import { createReferralService } from '../settings/referralService';
-import { API } from './recordsHarness';
+import { API, PageRoutes } from './recordsHarness';
 
 const identity: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
 
@@ -30,11 +29,6 @@ export interface AdminHarnessOptions {
   accessCheck?: OrganizationAccessCheckRun;
   /** Filled with what the session services were asked to do ("signOut", …). */
   calls?: string[];
-}
-
-function LocationProbe() {
-  const location = useLocation();
-  return <output data-testid="location">{location.pathname + location.search}</output>;
 }
 
 export const TEST_USER = { id: 20, full_name: 'Ada Admin', email: 'ada@clinic.test', created_at: '2026-01-05T15:07:00', last_login_at: '2026-02-03T15:07:00' };
@@ -79,13 +73,7 @@ export function renderAdmin(page: ReactNode, options: AdminHarnessOptions = {}) 
       <FeedbackProviders>
         <AccessCheckProvider check={options.accessCheck ?? (async () => undefined)}>
           <AdminServicesProvider services={services}>
-            <MemoryRouter initialEntries={[options.path ?? route]}>
-              <Routes>
-                <Route path={route} element={page} />
-                <Route path="*" element={<p>elsewhere</p>} />
-              </Routes>
-              <LocationProbe />
-            </MemoryRouter>
+            <PageRoutes page={page} route={route} path={options.path} />
           </AdminServicesProvider>
         </AccessCheckProvider>
       </FeedbackProviders>
