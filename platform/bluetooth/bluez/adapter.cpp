@@ -10,8 +10,8 @@ BluezAdapter::BluezAdapter(std::shared_ptr<Bus> bus, std::string path) : bus_(st
 asio::awaitable<BleResult<EventStream>> BluezAdapter::events() {
   auto ends = runtime::Queue<CentralEvent>::unbounded();
   std::lock_guard lock(bus_->m);
-  bus_->listeners.push_back(std::move(ends.first));
-  co_return std::move(ends.second);
+  bus_->listeners.push_back(std::move(ends.sender));
+  co_return std::move(ends.receiver);
 }
 
 asio::awaitable<BleResult<void>> BluezAdapter::start_scan(std::vector<Uuid> services) {

@@ -24,8 +24,8 @@ constexpr std::size_t kMaxPacket = 517;
 NotificationStream NotificationStreams::open() {
   auto ends = runtime::Queue<Notification>::unbounded();
   std::lock_guard lock(m_);
-  senders_.push_back(std::move(ends.first));
-  return std::move(ends.second);
+  senders_.push_back(std::move(ends.sender));
+  return std::move(ends.receiver);
 }
 
 void NotificationStreams::push(const Notification& n) {
