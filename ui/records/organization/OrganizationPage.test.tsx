@@ -237,6 +237,6 @@ describe('the name and address pages', { timeout: 20_000 }, () => {
     fireEvent.click(save);
     await waitFor(() => expect(toastMessages()).toContain('Address updated.'));
     expect(cloud.to('/v2/organizations/4/address').at(-1)?.body).toEqual({ ...ADDRESS, address: 's'.repeat(500), zip: '1'.repeat(20) });
-    expect(screen.getByTestId('location').textContent).toBe('/organization');
+    await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/organization'));
   });
 });
