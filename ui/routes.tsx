@@ -12,7 +12,7 @@ import { DevicesPage, DeviceStatusChip, LeaseKeeper } from './acquisition/device
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
 import { SignedInLayout } from './frame/signedIn/SignedInLayout';
-import { recordPages } from './records';
+import { adminPages, recordPages } from './records';
 
 // The sign-out action waits for it; the root layout starts it at every later sign-out.
 provideSignOutCleanup(cleanupDeviceOnSignOut);
@@ -25,6 +25,7 @@ const signedInPages: Record<string, ReactElement> = {
   '/dashboard': <DashboardPlaceholder />,
   '/devices': <DevicesPage />,
   ...recordPages,
+  ...adminPages,
 };
 
 const signedIn: RouteObject = {

@@ -8,7 +8,7 @@ import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { byText, type Locator } from '../lib/webdriver';
 import { createAccount, lookupAccount, passwordWorks } from './identityAccounts';
-import { path } from './page';
+import { pageUntil, path, splashState, type SplashState } from './page';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -28,22 +28,52 @@ async function withApp(run: (app: Velmora) => Promise<void>): Promise<void> {
   try {
     await waitForPage(app);
     await app.session.navigate('app://localhost/?ref=ABC');
+    await settled(app);
     await run(app);
+  } catch (error) {
+    // Where the window was when it failed.
+    const seen = await app.session.execute<string>('return location.href + "\\n" + document.body.innerText.slice(0, 4000) + "\\nalerts: " + [...document.querySelectorAll("[role=alert]")].map((e) => e.textContent).join(" | ")').catch(() => '');
+    const requests = standins.cloud.log.slice(-12).map((e) => `${e.method} ${e.path} ${e.status ?? ''}`).join('\n');
+    throw new Error(`${String(error)}\n--- window ---\n${seen}\n--- requests ---\n${requests}`, { cause: error });
   } finally {
     await app.quit();
     removeDirs(app.dirs);
   }
 }
 
+/** The start-up layer covers the pages after every document load until the health probe has answered. */
+async function settled(app: Velmora): Promise<void> {
+  await pageUntil<SplashState>(app, splashState, (s) => !s.present, 20_000);
+}
+
+/**
+ * Known WebKitGTK problem, not fixed in the product yet: on a fresh profile the identity
+ * SDK's requests can wait forever on its IndexedDB "heartbeat" database. Opening that
+ * database just before an action that signs in lets the requests go out.
+ */
+async function touchHeartbeat(app: Velmora): Promise<void> {
+  await app.session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const r = indexedDB.open('firebase-heartbeat-database');
+     r.onsuccess = () => { r.result.close(); done(true); };
+     r.onerror = () => done(false);`,
+  );
+}
+
+async function open(app: Velmora, address: string): Promise<void> {
+  await app.session.navigate(address);
+  await settled(app);
+}
+
 /** An element of one page (by its test id) whose whole text is `text`. */
 function inPage(page: string, text: string, tag = 'button'): Locator {
-  return { using: 'xpath', value: `//*[@data-testid='${page}']${byText(text, tag).value.slice(1)}` };
+  return { using: 'xpath', value: `//*[@data-testid='${page}']${byText(text, tag).value}` };
 }
 
 const field = (placeholder: string, page?: string) => (page ? `[data-testid="${page}"] ` : '') + `input[placeholder="${placeholder}"]`;
 
-async function reach(app: Velmora, want: string, timeoutMs = 15_000): Promise<string> {
-  return until(() => path(app), (p) => p === want, timeoutMs);
+async function reach(app: Velmora, want: string, timeoutMs = 15_000): Promise<void> {
+  expect(await until(() => path(app), (p) => p === want, timeoutMs)).toBe(want);
 }
 
 async function pageText(app: Velmora, text: string, timeoutMs = 10_000): Promise<boolean> {
@@ -71,6 +101,7 @@ async function emailSignIn(app: Velmora, email: string, password: string): Promi
   await app.session.click(inPage('login-page', 'Continue with email'));
   await app.session.type(field('Enter your email'), email);
   await app.session.type(field('Enter your password'), password);
+  await touchHeartbeat(app);
   await app.session.clickText('Sign In');
 }
 
@@ -95,10 +126,11 @@ describe('sign-up', () => {
       await app.session.type(field('you@example.com', 'email-sign-up-page'), email);
       await app.session.type(field('At least 8 characters'), 'nia-password-1');
       await app.session.type(field('Re-enter your password'), 'nia-password-1');
+      await touchHeartbeat(app);
       await app.session.clickText('Create Account');
 
       await reach(app, '/auth/verify-email');
-      expect((await lookupAccount(identity(), email))?.displayName).toBe('Nia Cole');
+      expect(await lookupAccount(identity(), email)).toMatchObject({ displayName: 'Nia Cole' });
       const code = await until(async () => standins.cloud.codes.last('verify-email', email), (c) => c !== undefined);
       expect(code).toMatch(/^[0-9]{6}$/);
       expect(await app.session.execute<boolean>(`return document.body.innerText.includes('We sent you a new code.')`)).toBe(false);
@@ -111,7 +143,7 @@ describe('sign-up', () => {
 
       await reach(app, '/auth/welcome');
       expect(await pageText(app, 'Join your clinic or set up a new one.')).toBe(true);
-      await app.session.click(byText('I own a clinic Set up your clinic, then invite your staff.', 'button'));
+      await app.session.click({ using: 'xpath', value: "//button[.//strong[normalize-space(.)='I own a clinic']]" });
       await app.session.find('[data-testid="clinic-page"]');
       await app.session.type({ using: 'xpath', value: "//label[normalize-space(.)='Clinic name *']/following-sibling::div/input" }, 'Nia Clinic');
       await app.session.click('#clinic-state');
@@ -146,7 +178,7 @@ describe('invitations', () => {
     await createAccount(identity(), { email: 'cara@clinic.test', password: 'cara-password-1' });
     await withApp(async (app) => {
       await reach(app, '/auth/login');
-      await app.session.navigate(joinAddress(TOKEN));
+      await open(app, joinAddress(TOKEN));
       await reach(app, '/auth/login');
       expect(await app.session.text('[data-testid="login-page"] h1')).toBe('Sign in to join');
       await emailSignIn(app, 'cara@clinic.test', 'cara-password-1');
@@ -160,7 +192,7 @@ describe('invitations', () => {
       expect((await currentOrganization(app)).id).toBe('50');
 
       const before = standins.cloud.log.length;
-      await app.session.navigate('app://localhost/join/ab%E2%8');
+      await open(app, 'app://localhost/join/ab%E2%8');
       await app.session.find(byText('Invitation not found', 'h1'));
       await new Promise((r) => setTimeout(r, 500));
       expect(standins.cloud.log.slice(before).filter((e) => e.path.startsWith('/v2/invitations'))).toEqual([]);
@@ -186,7 +218,7 @@ describe('invitations', () => {
       await reach(app, '/auth/login');
       await emailSignIn(app, 'bob@clinic.test', 'bob-password-1');
       await reach(app, '/dashboard');
-      await app.session.navigate(joinAddress('for-ada'));
+      await open(app, joinAddress('for-ada'));
       await app.session.find(byText('Use the invited account', 'h1'));
       await app.session.clickText('Switch account');
       await reach(app, '/auth/login');
@@ -244,6 +276,7 @@ describe('passwords', () => {
         await app.session.type('#one-time-code', code);
         await app.session.type(field('At least 8 characters', 'forgot-password-page'), 'remembered-2');
         await app.session.type(field('Re-enter your new password'), 'remembered-2');
+        await touchHeartbeat(app);
         await app.session.clickText('Reset Password');
       };
       const first = standins.cloud.codes.last('password-reset', 'emma@clinic.test')!;

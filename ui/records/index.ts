@@ -4,6 +4,13 @@ import type { RouteObject } from 'react-router';
 import { PatientsPage } from './patients/PatientsPage';
 import { ReportsPage } from './reports/ReportsPage';
 import { PatientPage } from './patient/PatientPage';
+import { OrganizationPage } from './organization/OrganizationPage';
+import { EditOrganizationNamePage } from './organization/EditOrganizationNamePage';
+import { EditOrganizationAddressPage } from './organization/EditOrganizationAddressPage';
+import { SettingsPage } from './settings/SettingsPage';
+import { EditProfilePage } from './settings/EditProfilePage';
+import { ChangePasswordPage } from './settings/ChangePasswordPage';
+import { ReferralsPage } from './settings/ReferralsPage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -28,12 +35,29 @@ export { PullToRefresh, ActionSheet, DataTableTheme, dataTableTheme, type Action
 export { RecordServicesProvider, useRecordServices, type RecordServices } from './common/RecordServices';
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
+export { OrganizationService, createOrganizationService, type OrganizationServiceApi, type OrganizationInvitation } from './organization/organizationService';
+export { AddressService, createAddressService, type Address, type AddressServiceApi } from './organization/addressService';
+export { buildOrganizationMember, type OrganizationMember } from './organization/organizationMember';
+export { ReferralService, createReferralService, type ReferralServiceApi } from './settings/referralService';
+export { AdminServicesProvider, useAdminServices, type AdminServices } from './common/AdminServices';
+export { SettingsScreens, useSettingsNavigate, provideSettingsScreen } from './settings/settingsScreens';
 
 /** The record pages by signed-in path. */
 export const recordPages: Record<string, ReactElement> = {
   '/patients': createElement(PatientsPage),
   '/reports': createElement(ReportsPage),
   '/patient': createElement(PatientPage),
+};
+
+/** Organization administration, settings and referrals by signed-in path. */
+export const adminPages: Record<string, ReactElement> = {
+  '/organization': createElement(OrganizationPage),
+  '/organization/edit-name': createElement(EditOrganizationNamePage),
+  '/organization/edit-address': createElement(EditOrganizationAddressPage),
+  '/settings': createElement(SettingsPage),
+  '/edit-profile': createElement(EditProfilePage),
+  '/change-password': createElement(ChangePasswordPage),
+  '/referrals': createElement(ReferralsPage),
 };
 
 /** The same as children of the signed-in layout. */

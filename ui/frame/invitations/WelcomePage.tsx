@@ -1,9 +1,8 @@
 // "/auth/welcome": waiting invitations, and the choice to set up a clinic.
 import { useState, type FormEvent } from 'react';
 import { AuthButton, AuthDivider, AuthErrorBanner, AuthField, AuthLink, AuthPage } from '../auth/kit/AuthPageKit';
-import { SelectField } from '../kit/controls/SelectField';
 import { CLINIC_COUNTRY, type ClinicForm } from './clinicService';
-import { UsStateList, type StateOption } from './usStateList';
+import { UsStateSelect } from './UsStateSelect';
 import { useWelcome } from './useWelcome';
 
 type WelcomeApi = ReturnType<typeof useWelcome>;
@@ -117,21 +116,7 @@ function ClinicScreen({ page }: { page: WelcomeApi }) {
           <AuthField label="Your name" value={form.ownerName} onChangeText={field('ownerName')} disabled={sending} autoComplete="name" />
           <AuthField label="Street address" value={form.address} onChangeText={field('address')} disabled={sending} autoComplete="street-address" />
           <AuthField label="City" value={form.city} onChangeText={field('city')} disabled={sending} />
-          <SelectField<string, StateOption>
-            id="clinic-state"
-            inputId="clinic-state-input"
-            label="State"
-            value={form.state}
-            onChangeValue={(value) => field('state')(value ?? '')}
-            options={[...UsStateList.states]}
-            optionLabel="label"
-            optionValue="value"
-            filter
-            filterBy={UsStateList.filterBy}
-            placeholder="Select"
-            disabled={sending}
-            itemTemplate={(option) => `${option.value} — ${option.searchText}`}
-          />
+          <UsStateSelect id="clinic-state" value={form.state} onChange={field('state')} placeholder="Select" disabled={sending} />
           <AuthField label="ZIP code" inputMode="numeric" value={form.zip} onChangeText={field('zip')} disabled={sending} autoComplete="postal-code" />
           <AuthField label="Country" value={CLINIC_COUNTRY} onChangeText={() => undefined} readOnly disabled />
           <AuthButton type="submit" busy={sending}>

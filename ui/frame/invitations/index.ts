@@ -3,3 +3,4 @@ export { InvitationService, createInvitationService, type Invitation, type Invit
 export { ClinicService, createClinicService, clinicBody, type ClinicBody, type ClinicForm } from './clinicService';
 export { useEnterOrganization } from './useEnterOrganization';
 export { UsStateList, type StateOption } from './usStateList';
+export { UsStateSelect, type UsStateSelectProps } from './UsStateSelect';

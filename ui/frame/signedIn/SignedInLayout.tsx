@@ -15,6 +15,7 @@ import { UserService } from '../session/userService';
 import { setUser } from '../store/sessionSlice';
 import type { RootState } from '../store/stateStore';
 import { useAppSelector } from '../store/storeHooks';
+import { AccessCheckProvider } from './accessCheckContext';
 import { AppSidebar } from './AppSidebar';
 import { DesktopHeader } from './DesktopHeader';
 import { useFramePieces } from './framePieces';
@@ -174,7 +175,7 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
 
   const page = children ?? <Outlet />;
   return (
-    <>
+    <AccessCheckProvider check={accessCheck}>
       <LeaseKeeper />
       {!ready ? (
         <div className="signed-in-blank" data-testid="signed-in-blank" />
@@ -187,6 +188,6 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
           <Frame>{page}</Frame>
         </SidebarProvider>
       )}
-    </>
+    </AccessCheckProvider>
   );
 }

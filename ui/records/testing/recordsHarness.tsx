@@ -82,6 +82,19 @@ function LocationProbe() {
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
 
+/** The page at its route, everything else "elsewhere", and the address shown in "location". */
+export function PageRoutes({ page, route, path }: { page: ReactNode; route: string; path?: string }) {
+  return (
+    <MemoryRouter initialEntries={[path ?? route]}>
+      <Routes>
+        <Route path={route} element={page} />
+        <Route path="*" element={<p>elsewhere</p>} />
+      </Routes>
+      <LocationProbe />
+    </MemoryRouter>
+  );
+}
+
 export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number } = {}) {
   const { store } = createStateStore(memory);
   store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic' }));
@@ -90,18 +103,23 @@ export function renderRecords(page: ReactNode, options: { path?: string; route?:
     <Provider store={store}>
       <FeedbackProviders>
         <RecordServicesProvider services={testServices()}>
-          <MemoryRouter initialEntries={[options.path ?? route]}>
-            <Routes>
-              <Route path={route} element={page} />
-              <Route path="*" element={<p>elsewhere</p>} />
-            </Routes>
-            <LocationProbe />
-          </MemoryRouter>
+          <PageRoutes page={page} route={route} path={options.path} />
         </RecordServicesProvider>
       </FeedbackProviders>
     </Provider>,
   );
   return { ...result, store };
+}
+
+type Canned = { status?: number; body?: unknown };
+
+/** Answers by "METHOD /path": an override first, else the defaults, else an empty object. */
+export function cannedAnswers(defaults: (request: SeenRequest) => Canned | undefined, overrides: Record<string, Canned | ((r: SeenRequest) => Canned)> = {}): Responder {
+  return (request) => {
+    const override = overrides[`${request.method} ${request.path}`];
+    const answer = (typeof override === 'function' ? override(request) : override) ?? defaults(request) ?? { body: {} };
+    return answer as { status?: number; body?: JsonBodyType };
+  };
 }
 
 /** Sets the window width the layout class reads. */
