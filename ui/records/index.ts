@@ -4,6 +4,7 @@ import type { RouteObject } from 'react-router';
 import { PatientsPage } from './patients/PatientsPage';
 import { ReportsPage } from './reports/ReportsPage';
 import { PatientPage } from './patient/PatientPage';
+import { DashboardPage } from './dashboard/DashboardPage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -27,10 +28,14 @@ export { scoreLevel, type PatientScoreLevel } from './patient/scoreLevel';
 export { PullToRefresh, ActionSheet, DataTableTheme, dataTableTheme, type ActionSheetItem } from './lists';
 export { RecordServicesProvider, useRecordServices, type RecordServices } from './common/RecordServices';
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
+export { PeriodPresets, startOfDay, endOfDay, periodRange, useDashboardOverview, type Period } from './dashboard/periodPresets';
+export { DashboardPage } from './dashboard/DashboardPage';
+export { ClinicServicesProvider, useClinicServices, type ClinicServices } from './common/ClinicServices';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
 
 /** The record pages by signed-in path. */
 export const recordPages: Record<string, ReactElement> = {
+  '/dashboard': createElement(DashboardPage),
   '/patients': createElement(PatientsPage),
   '/reports': createElement(ReportsPage),
   '/patient': createElement(PatientPage),

@@ -1,0 +1,17 @@
+// The clinic administration services the pages use, replaceable as a whole in component tests.
+import { createContext, useContext, type ReactNode } from 'react';
+import { DashboardService, type DashboardServiceShape } from '../dashboard/dashboardService';
+
+export interface ClinicServices {
+  dashboard: DashboardServiceShape;
+}
+
+const ClinicServicesContext = createContext<ClinicServices>({ dashboard: DashboardService });
+
+export function ClinicServicesProvider({ services, children }: { services: ClinicServices; children?: ReactNode }) {
+  return <ClinicServicesContext.Provider value={services}>{children}</ClinicServicesContext.Provider>;
+}
+
+export function useClinicServices(): ClinicServices {
+  return useContext(ClinicServicesContext);
+}
