@@ -13,6 +13,8 @@ import { FeedbackProviders } from '../../frame/kit';
 import { createStateStore } from '../../frame/store/stateStore';
 import { setOrganization } from '../../frame/store/sessionSlice';
 import { RecordServicesProvider, type RecordServices } from '../common/RecordServices';
+import { ClinicServicesProvider, type ClinicServices } from '../common/ClinicServices';
+import { createDashboardService } from '../dashboard/dashboardService';
 import { createPatientService } from '../patients/patientService';
 import { createReportService } from '../reports/reportService';
 
@@ -75,6 +77,11 @@ export function testServices(): RecordServices {
   return { patients: createPatientService(v1), reports: createReportService(v1, v2, async () => undefined) };
 }
 
+export function testClinicServices(): ClinicServices {
+  const v2 = createApiClient({ base: `${API}/v2`, identity });
+  return { dashboard: createDashboardService(v2) };
+}
+
 const memory: Storage = { getItem: async () => null, setItem: async () => undefined, removeItem: async () => undefined };
 
 function LocationProbe() {
@@ -82,14 +89,15 @@ function LocationProbe() {
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
 
-export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number } = {}) {
+export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number; role?: string } = {}) {
   const { store } = createStateStore(memory);
-  store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic' }));
+  store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic', ...(options.role ? { role: options.role } : {}) }));
   const route = options.route ?? '/';
   const result = render(
     <Provider store={store}>
       <FeedbackProviders>
         <RecordServicesProvider services={testServices()}>
+          <ClinicServicesProvider services={testClinicServices()}>
           <MemoryRouter initialEntries={[options.path ?? route]}>
             <Routes>
               <Route path={route} element={page} />
@@ -97,6 +105,7 @@ export function renderRecords(page: ReactNode, options: { path?: string; route?:
             </Routes>
             <LocationProbe />
           </MemoryRouter>
+          </ClinicServicesProvider>
         </RecordServicesProvider>
       </FeedbackProviders>
     </Provider>,
