@@ -12,3 +12,4 @@ export { EmptyState } from './sweep/EmptyState';
 export { EcgPerfProfiler } from './profiler/ecgPerfProfiler';
 export { DemoEcgGenerator } from './demo/demoEcgGenerator';
 export { DemoEcgSimulator } from './demo/demoEcgSimulator';
+export { DeviceArt, type DeviceArtProps } from './devices/DeviceArt';

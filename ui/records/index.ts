@@ -5,6 +5,7 @@ import { PatientsPage } from './patients/PatientsPage';
 import { ReportsPage } from './reports/ReportsPage';
 import { PatientPage } from './patient/PatientPage';
 import { DashboardPage } from './dashboard/DashboardPage';
+import { BillingPage } from './billing/BillingPage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -30,12 +31,16 @@ export { RecordServicesProvider, useRecordServices, type RecordServices } from '
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
 export { PeriodPresets, startOfDay, endOfDay, periodRange, useDashboardOverview, type Period } from './dashboard/periodPresets';
 export { DashboardPage } from './dashboard/DashboardPage';
+export { BillingPage } from './billing/BillingPage';
+export { BillingService, createBillingService, clientKind, type BillingServiceShape } from './billing/billingService';
+export type * from './billing/billingRecords';
 export { ClinicServicesProvider, useClinicServices, type ClinicServices } from './common/ClinicServices';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
 
 /** The record pages by signed-in path. */
 export const recordPages: Record<string, ReactElement> = {
   '/dashboard': createElement(DashboardPage),
+  '/billing': createElement(BillingPage),
   '/patients': createElement(PatientsPage),
   '/reports': createElement(ReportsPage),
   '/patient': createElement(PatientPage),

@@ -1,12 +1,14 @@
 // The clinic administration services the pages use, replaceable as a whole in component tests.
 import { createContext, useContext, type ReactNode } from 'react';
+import { BillingService, type BillingServiceShape } from '../billing/billingService';
 import { DashboardService, type DashboardServiceShape } from '../dashboard/dashboardService';
 
 export interface ClinicServices {
   dashboard: DashboardServiceShape;
+  billing: BillingServiceShape;
 }
 
-const ClinicServicesContext = createContext<ClinicServices>({ dashboard: DashboardService });
+const ClinicServicesContext = createContext<ClinicServices>({ dashboard: DashboardService, billing: BillingService });
 
 export function ClinicServicesProvider({ services, children }: { services: ClinicServices; children?: ReactNode }) {
   return <ClinicServicesContext.Provider value={services}>{children}</ClinicServicesContext.Provider>;

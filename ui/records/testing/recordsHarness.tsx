@@ -15,6 +15,8 @@ import { setOrganization } from '../../frame/store/sessionSlice';
 import { RecordServicesProvider, type RecordServices } from '../common/RecordServices';
 import { ClinicServicesProvider, type ClinicServices } from '../common/ClinicServices';
 import { createDashboardService } from '../dashboard/dashboardService';
+import { createBillingService } from '../billing/billingService';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createPatientService } from '../patients/patientService';
 import { createReportService } from '../reports/reportService';
 
@@ -79,7 +81,7 @@ export function testServices(): RecordServices {
 
 export function testClinicServices(): ClinicServices {
   const v2 = createApiClient({ base: `${API}/v2`, identity });
-  return { dashboard: createDashboardService(v2) };
+  return { dashboard: createDashboardService(v2), billing: createBillingService(v2) };
 }
 
 const memory: Storage = { getItem: async () => null, setItem: async () => undefined, removeItem: async () => undefined };
@@ -93,7 +95,9 @@ export function renderRecords(page: ReactNode, options: { path?: string; route?:
   const { store } = createStateStore(memory);
   store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic', ...(options.role ? { role: options.role } : {}) }));
   const route = options.route ?? '/';
+  const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const result = render(
+    <QueryClientProvider client={cache}>
     <Provider store={store}>
       <FeedbackProviders>
         <RecordServicesProvider services={testServices()}>
@@ -108,9 +112,10 @@ export function renderRecords(page: ReactNode, options: { path?: string; route?:
           </ClinicServicesProvider>
         </RecordServicesProvider>
       </FeedbackProviders>
-    </Provider>,
+    </Provider>
+    </QueryClientProvider>,
   );
-  return { ...result, store };
+  return { ...result, store, cache };
 }
 
 /** Sets the window width the layout class reads. */
