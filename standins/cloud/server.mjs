@@ -121,7 +121,7 @@ export async function startCloud(options = {}) {
   const router = new Router();
   const now = options.now ?? Date.now;
   // Tunables a route reads per request; tests may change them on the returned object.
-  const settings = { leaseTtlMs: options.leaseTtlMs };
+  const settings = { leaseTtlMs: options.leaseTtlMs, admin: Boolean(options.admin) };
   await loadRoutes(router);
 
   const sockets = new Set();
@@ -219,6 +219,11 @@ export async function startCloud(options = {}) {
       const status = result && result[REPLY] ? result.status : 200;
       const payload = result && result[REPLY] ? result.body : result;
       entry.status = status;
+      if (result && result[REPLY] && result.html) {
+        res.writeHead(status, { ...corsHeaders(origin), 'Content-Type': 'text/html; charset=utf-8' });
+        res.end(payload);
+        return;
+      }
       send(res, status, payload, origin);
     } catch (error) {
       const status = error instanceof HttpError ? error.status : 500;
