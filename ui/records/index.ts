@@ -6,6 +6,10 @@ import { ReportsPage } from './reports/ReportsPage';
 import { PatientPage } from './patient/PatientPage';
 import { DashboardPage } from './dashboard/DashboardPage';
 import { BillingPage } from './billing/BillingPage';
+import { SupportTicketsPage } from './support/SupportTicketsPage';
+import { ContactPage } from './support/ContactPage';
+import { FaqPage } from './support/FaqPage';
+import { AboutPage } from './support/AboutPage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -34,6 +38,11 @@ export { DashboardPage } from './dashboard/DashboardPage';
 export { BillingPage } from './billing/BillingPage';
 export { BillingService, createBillingService, clientKind, type BillingServiceShape } from './billing/billingService';
 export type * from './billing/billingRecords';
+export { SupportTicketService, createSupportTicketService, type SupportTicketServiceShape } from './support/supportTicketService';
+export { SupportTicketsPage } from './support/SupportTicketsPage';
+export { ContactPage } from './support/ContactPage';
+export { FaqPage } from './support/FaqPage';
+export { AboutPage } from './support/AboutPage';
 export { ClinicServicesProvider, useClinicServices, type ClinicServices } from './common/ClinicServices';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
 
@@ -41,6 +50,10 @@ export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
 export const recordPages: Record<string, ReactElement> = {
   '/dashboard': createElement(DashboardPage),
   '/billing': createElement(BillingPage),
+  '/support-tickets': createElement(SupportTicketsPage),
+  '/contact': createElement(ContactPage),
+  '/faq': createElement(FaqPage),
+  '/about': createElement(AboutPage),
   '/patients': createElement(PatientsPage),
   '/reports': createElement(ReportsPage),
   '/patient': createElement(PatientPage),

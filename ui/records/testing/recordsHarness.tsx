@@ -16,6 +16,7 @@ import { RecordServicesProvider, type RecordServices } from '../common/RecordSer
 import { ClinicServicesProvider, type ClinicServices } from '../common/ClinicServices';
 import { createDashboardService } from '../dashboard/dashboardService';
 import { createBillingService } from '../billing/billingService';
+import { createSupportTicketService } from '../support/supportTicketService';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createPatientService } from '../patients/patientService';
 import { createReportService } from '../reports/reportService';
@@ -81,7 +82,7 @@ export function testServices(): RecordServices {
 
 export function testClinicServices(): ClinicServices {
   const v2 = createApiClient({ base: `${API}/v2`, identity });
-  return { dashboard: createDashboardService(v2), billing: createBillingService(v2) };
+  return { dashboard: createDashboardService(v2), billing: createBillingService(v2), support: createSupportTicketService(v2) };
 }
 
 const memory: Storage = { getItem: async () => null, setItem: async () => undefined, removeItem: async () => undefined };
