@@ -1,25 +1,17 @@
 // Clinic billing (generation 2): shipped sensors, ordered units, charges, and a local stand-in for
 // the payment service's hosted checkout page, whose "pay" moves the session's units on.
 import { randomBytes } from 'node:crypto';
-import { callerMemberships, requireCaller } from '../accounts.mjs';
 import { fail, htmlPage } from '../http.mjs';
+import { membershipIn, organizationIdOf } from '../clinic.mjs';
 
 /** Price of one sensor in cents. */
 export const UNIT_PRICE_CENTS = 24900;
 const CLIENT_KINDS = ['web', 'mobile', 'desktop'];
 
-function organizationIdOf(value) {
-  const id = Number(value);
-  if (value === undefined || value === null || value === '' || !Number.isInteger(id)) throw fail(400, 'organizationId is required');
-  return id;
-}
-
-/** The caller's role in the organization; 403 for anybody else. */
+/** The caller's role in the organization, in lower case; 403 for anybody else. */
 function roleIn(ctx, organizationId) {
-  const user = requireCaller(ctx);
-  const found = callerMemberships(ctx, user).find((m) => m.organization.id === organizationId);
-  if (!found) throw fail(403, 'You are not a member of this organization');
-  return { user, role: String(found.membership.role ?? '').toLowerCase() };
+  const { user, membership } = membershipIn(ctx, organizationId);
+  return { user, role: String(membership.role ?? '').toLowerCase() };
 }
 
 function requireOwner(ctx, organizationId) {

@@ -5,7 +5,7 @@ import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { openExternal } from '../../frame/platform/platformInfo';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import '../common/records.css';
-import { openSupportMail, supportEmail } from './supportMail';
+import { MailLink, supportEmail } from './supportMail';
 import './support.css';
 
 export const ABOUT_FEATURES = [
@@ -126,15 +126,7 @@ export function AboutPage() {
         <h2>Need Help?</h2>
         <p>
           Write to us at{' '}
-          <a
-            href={`mailto:${supportEmail}`}
-            onClick={(e) => {
-              e.preventDefault();
-              openSupportMail();
-            }}
-          >
-            {supportEmail}
-          </a>
+          <MailLink>{supportEmail}</MailLink>
         </p>
         <AppButton severity="secondary" onClick={() => void openExternal(productSiteUrl).catch(() => undefined)}>
           Visit Website

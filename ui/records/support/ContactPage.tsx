@@ -11,22 +11,8 @@ import '../common/records.css';
 import type { BillingDevice } from '../billing/billingRecords';
 import { SUPPORT_CATEGORIES, type TicketType } from './supportRecords';
 import { contactBody, contactError, emptyContactForm, errorMessageOr, type ContactForm } from './supportRules';
-import { openSupportMail, supportEmail } from './supportMail';
+import { MailLink, supportEmail } from './supportMail';
 import './support.css';
-
-function MailLink({ children }: { children: string }) {
-  return (
-    <a
-      href={`mailto:${supportEmail}`}
-      onClick={(event) => {
-        event.preventDefault();
-        openSupportMail();
-      }}
-    >
-      {children}
-    </a>
-  );
-}
 
 export function ContactPage({ onBack }: { onBack?: () => void }) {
   const organization = useCurrentOrganization();
