@@ -24,8 +24,8 @@ export default function AgeScatterChart({ points }: { points: AgePoint[] }) {
       ],
       stroke: { width: [0, 0, 0, 1.5], dashArray: [0, 0, 0, 5] },
       markers: { size: [5, 5, 5, 0] },
-      xaxis: { type: 'numeric', min: axis.min, max: axis.max, tickAmount: 6, title: { text: 'Actual age' }, labels: { formatter: (v: string) => String(Math.round(Number(v))) } },
-      yaxis: { min: axis.min, max: axis.max, tickAmount: 6, title: { text: 'Biological age' }, labels: { formatter: (v: number) => String(Math.round(v)) } },
+      xaxis: { type: 'numeric', min: axis.min, max: axis.max, tickAmount: (axis.max - axis.min) / 10, title: { text: 'Actual age' }, labels: { formatter: (v: string) => String(Math.round(Number(v))) } },
+      yaxis: { min: axis.min, max: axis.max, tickAmount: (axis.max - axis.min) / 10, title: { text: 'Biological age' }, labels: { formatter: (v: number) => String(Math.round(v)) } },
       tooltip: {
         shared: false,
         intersect: true,
