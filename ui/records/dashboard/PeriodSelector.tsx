@@ -37,7 +37,12 @@ export function PeriodSelector({ range, onChange, fullWidth }: { range: Period; 
             {p.label}
           </button>
         ))}
-        <button type="button" aria-pressed={range.key === 'custom'} aria-expanded={open} className={range.key === 'custom' ? 'dash-period-on' : ''} onClick={() => setOpen(!open)}>
+        <button type="button" aria-pressed={range.key === 'custom'} aria-expanded={open} className={range.key === 'custom' ? 'dash-period-on' : ''} onClick={() => {
+            // The panel starts from the period on screen.
+            setFrom(range.from);
+            setTo(range.to);
+            setOpen(!open);
+          }}>
           Custom
         </button>
       </div>
