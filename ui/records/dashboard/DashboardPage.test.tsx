@@ -46,9 +46,10 @@ describe('DashboardPage', () => {
   });
 
   it('a later failure keeps the cards under the red box; no scans empties the charts', async () => {
-    cloud.respond(() => ({ body: overviewFixture(Date.now(), 0) as never }));
+    cloud.respond(() => ({ body: { ...overviewFixture(Date.now(), 0), truncated: true } as never }));
     renderRecords(<DashboardPage />, { route: '/dashboard', path: '/dashboard' });
     expect(await screen.findAllByText('No scans in this range.')).toHaveLength(2);
+    expect(screen.getByText(/This range holds more scans than one read returns\./)).toBeInTheDocument();
     cloud.respond(() => ({ status: 500, body: { message: 'Overview failed' } }));
     fireEvent.click(screen.getByRole('button', { name: /Refresh/ }));
     expect(await screen.findByRole('alert')).toHaveTextContent('Overview failed');
