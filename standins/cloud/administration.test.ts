@@ -171,6 +171,17 @@ describe('support tickets and FAQ', () => {
     expect((await call('GET', `/v2/support-tickets/${id}`, undefined, BEN)).status).toBe(404);
   });
 
+  it('the answer hook exists only on a stand-in started with admin', async () => {
+    const plain = await startCloud({ projectId: PROJECT, seed, now: () => NOW });
+    try {
+      const hook = await fetch(`${plain.url}/__hooks/support-tickets/VEL-1001/answer`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ body: 'x' }) });
+      expect(hook.status).toBe(404);
+      expect(plain.store.collection('supportTickets').get(1)?.responses).toHaveLength(1);
+    } finally {
+      await plain.close();
+    }
+  });
+
   it('a reply reopens a resolved ticket', async () => {
     await call('POST', '/v2/support-tickets/1/replies', { body: 'Still broken' });
     expect((await call('GET', '/v2/support-tickets/1')).body).toMatchObject({ status: 'Open', resolvedAt: null });
