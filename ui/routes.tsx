@@ -3,7 +3,7 @@
 import type { ReactElement } from 'react';
 import { createBrowserRouter, type RouteObject } from 'react-router';
 import { cleanupDeviceOnSignOut } from './acquisition/bluetooth/cleanupDeviceOnSignOut';
-import { LoginPlaceholder } from './frame/interim';
+import { authRoutes } from './frame/auth/authRoutes';
 import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
@@ -40,10 +40,8 @@ export const routes: RouteObject[] = [
     element: <RootLayout onSignedOut={runSignOutCleanup} />,
     children: [
       { index: true, element: <InterimPage title="Velmora" /> },
-      { path: 'auth', element: <InterimPage title="Sign in" /> },
-      { path: 'auth/login', element: <InterimPage><LoginPlaceholder /></InterimPage> },
+      ...authRoutes,
       signedIn,
-      { path: 'join/:token', element: <InterimPage title="Invitation" /> },
       { path: '*', element: <InterimPage title="Velmora" /> },
     ],
   },
