@@ -4,7 +4,6 @@ import type { ReactElement } from 'react';
 import { createBrowserRouter, type RouteObject } from 'react-router';
 import { cleanupDeviceOnSignOut } from './acquisition/bluetooth/cleanupDeviceOnSignOut';
 import { authRoutes } from './frame/auth/authRoutes';
-import { DashboardPlaceholder } from './frame/interim';
 import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
@@ -22,7 +21,6 @@ const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper };
 
 /** Pages built so far; the other signed-in routes render empty inside the frame. */
 const signedInPages: Record<string, ReactElement> = {
-  '/dashboard': <DashboardPlaceholder />,
   '/devices': <DevicesPage />,
   ...recordPages,
   ...adminPages,

@@ -61,6 +61,10 @@ export interface RouteContext {
 export interface CloudSettings {
   /** Device lease life without a renewal (30000 ms when unset). */
   leaseTtlMs?: number;
+  /** Scans one dashboard overview reads before it answers `truncated` (5000 when unset). */
+  dashboardReadLimit?: number;
+  /** Started with the admin routes; the test hooks answer only then. */
+  admin?: boolean;
 }
 
 export type CodePurpose = 'verify-email' | 'password-reset';

@@ -125,7 +125,7 @@ export async function startCloud(options = {}) {
   const router = new Router();
   const now = options.now ?? Date.now;
   // Tunables a route reads per request; tests may change them on the returned object.
-  const settings = { leaseTtlMs: options.leaseTtlMs };
+  const settings = { leaseTtlMs: options.leaseTtlMs, admin: Boolean(options.admin) };
   const oneTimeCodes = new CodeBook(() => store, now, options.codePolicy, options.onCodeSent);
   const identityAccounts = new IdentityAccounts(options.signIn?.identityUrl, projectId);
   await loadRoutes(router);
@@ -225,6 +225,11 @@ export async function startCloud(options = {}) {
       const status = result && result[REPLY] ? result.status : 200;
       const payload = result && result[REPLY] ? result.body : result;
       entry.status = status;
+      if (result && result[REPLY] && result.html) {
+        res.writeHead(status, { ...corsHeaders(origin), 'Content-Type': 'text/html; charset=utf-8' });
+        res.end(payload);
+        return;
+      }
       send(res, status, payload, origin);
     } catch (error) {
       const status = error instanceof HttpError ? error.status : 500;

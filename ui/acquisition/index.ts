@@ -13,3 +13,4 @@ export { EcgPerfProfiler } from './profiler/ecgPerfProfiler';
 export { DemoEcgGenerator } from './demo/demoEcgGenerator';
 export { DemoEcgSimulator } from './demo/demoEcgSimulator';
 export { ScanDurationRule, BluetoothDevicesDialog } from './devices';
+export { DeviceArt, type DeviceArtProps } from './devices/DeviceArt';

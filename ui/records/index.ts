@@ -11,6 +11,12 @@ import { SettingsPage } from './settings/SettingsPage';
 import { EditProfilePage } from './settings/EditProfilePage';
 import { ChangePasswordPage } from './settings/ChangePasswordPage';
 import { ReferralsPage } from './settings/ReferralsPage';
+import { DashboardPage } from './dashboard/DashboardPage';
+import { BillingPage } from './billing/BillingPage';
+import { SupportTicketsPage } from './support/SupportTicketsPage';
+import { ContactPage } from './support/ContactPage';
+import { FaqPage } from './support/FaqPage';
+import { AboutPage } from './support/AboutPage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -34,6 +40,17 @@ export { scoreLevel, type PatientScoreLevel } from './patient/scoreLevel';
 export { PullToRefresh, ActionSheet, DataTableTheme, dataTableTheme, type ActionSheetItem } from './lists';
 export { RecordServicesProvider, useRecordServices, type RecordServices } from './common/RecordServices';
 export { ReportDetailsProvider, type ReportDetailsView, type ReportDetailsViewProps } from './common/ReportDetailsSlot';
+export { PeriodPresets, startOfDay, endOfDay, periodRange, useDashboardOverview, type Period } from './dashboard/periodPresets';
+export { DashboardPage } from './dashboard/DashboardPage';
+export { BillingPage } from './billing/BillingPage';
+export { BillingService, createBillingService, clientKind, type BillingServiceShape } from './billing/billingService';
+export type * from './billing/billingRecords';
+export { SupportTicketService, createSupportTicketService, type SupportTicketServiceShape } from './support/supportTicketService';
+export { SupportTicketsPage } from './support/SupportTicketsPage';
+export { ContactPage } from './support/ContactPage';
+export { FaqPage } from './support/FaqPage';
+export { AboutPage } from './support/AboutPage';
+export { ClinicServicesProvider, useClinicServices, type ClinicServices } from './common/ClinicServices';
 export { ScoreBatteryImage, uploadScoreImage } from './scoreImage';
 export { OrganizationService, createOrganizationService, type OrganizationServiceApi, type OrganizationInvitation } from './organization/organizationService';
 export { AddressService, createAddressService, type Address, type AddressServiceApi } from './organization/addressService';
@@ -44,6 +61,12 @@ export { SettingsScreens, useSettingsNavigate, provideSettingsScreen } from './s
 
 /** The record pages by signed-in path. */
 export const recordPages: Record<string, ReactElement> = {
+  '/dashboard': createElement(DashboardPage),
+  '/billing': createElement(BillingPage),
+  '/support-tickets': createElement(SupportTicketsPage),
+  '/contact': createElement(ContactPage),
+  '/faq': createElement(FaqPage),
+  '/about': createElement(AboutPage),
   '/patients': createElement(PatientsPage),
   '/reports': createElement(ReportsPage),
   '/patient': createElement(PatientPage),

@@ -105,5 +105,5 @@ export const privilegedEmails: readonly string[] = emailList(import.meta.env.VIT
 /** The product's web site (no trailing "/"); its terms and privacy pages hang below it. */
 export const productSiteUrl: string = required('VITE_PRODUCT_SITE_URL').replace(/\/+$/, '');
 
-/** The support mailbox (a deployment value). */
+/** The support mailbox the help pages offer as a "mailto:" link. */
 export const supportEmail: string = required('VITE_SUPPORT_EMAIL');

@@ -13,6 +13,11 @@ import { FeedbackProviders } from '../../frame/kit';
 import { createStateStore } from '../../frame/store/stateStore';
 import { setOrganization } from '../../frame/store/sessionSlice';
 import { RecordServicesProvider, type RecordServices } from '../common/RecordServices';
+import { ClinicServicesProvider, type ClinicServices } from '../common/ClinicServices';
+import { createDashboardService } from '../dashboard/dashboardService';
+import { createBillingService } from '../billing/billingService';
+import { createSupportTicketService } from '../support/supportTicketService';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createPatientService } from '../patients/patientService';
 import { createReportService } from '../reports/reportService';
 
@@ -75,6 +80,11 @@ export function testServices(): RecordServices {
   return { patients: createPatientService(v1), reports: createReportService(v1, v2, async () => undefined) };
 }
 
+export function testClinicServices(): ClinicServices {
+  const v2 = createApiClient({ base: `${API}/v2`, identity });
+  return { dashboard: createDashboardService(v2), billing: createBillingService(v2), support: createSupportTicketService(v2) };
+}
+
 const memory: Storage = { getItem: async () => null, setItem: async () => undefined, removeItem: async () => undefined };
 
 function LocationProbe() {
@@ -95,20 +105,25 @@ export function PageRoutes({ page, route, path }: { page: ReactNode; route: stri
   );
 }
 
-export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number } = {}) {
+export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number; role?: string } = {}) {
   const { store } = createStateStore(memory);
-  store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic' }));
+  store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic', ...(options.role ? { role: options.role } : {}) }));
   const route = options.route ?? '/';
+  const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const result = render(
+    <QueryClientProvider client={cache}>
     <Provider store={store}>
       <FeedbackProviders>
         <RecordServicesProvider services={testServices()}>
-          <PageRoutes page={page} route={route} path={options.path} />
+          <ClinicServicesProvider services={testClinicServices()}>
+            <PageRoutes page={page} route={route} path={options.path} />
+          </ClinicServicesProvider>
         </RecordServicesProvider>
       </FeedbackProviders>
-    </Provider>,
+    </Provider>
+    </QueryClientProvider>,
   );
-  return { ...result, store };
+  return { ...result, store, cache };
 }
 
 type Canned = { status?: number; body?: unknown };
