@@ -9,5 +9,5 @@ if [ ! -x node_modules/.bin/eslint ]; then
   echo "node_modules/.bin/eslint is missing (npm ci installs it)"
   exit 1
 fi
-npx --no-install eslint --max-warnings 0 --no-warn-ignored --cache --cache-location node_modules/.cache/eslint/ ui e2e bench standins eslint.config.js scripts/eslint &&
+npx --no-install eslint --max-warnings 0 --no-warn-ignored ui e2e bench standins eslint.config.js scripts/eslint &&
   echo "ESLint: ui/, e2e/, bench/ and standins/ are clean"
