@@ -36,7 +36,8 @@ void run(int argc, char** argv) {
   register_entries(builder);
 #ifdef VELMORA_TEST_BUILD
   const char* ui_settings = std::getenv("VELMORA_TEST_UI_SETTINGS");
-  builder.plugin(std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
+  builder.plugin(
+      std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
 #endif
   auto probe = std::make_shared<const shell::Application*>(nullptr);
   builder.invoke_handler(program_command_handler(probe));

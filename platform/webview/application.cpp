@@ -55,11 +55,9 @@ class Shell final : public Application, public AppHandle {
         registrations_(builder.registrations()),
         user_plugins_(std::move(builder.plugins())),
         setup_hooks_(std::move(builder.setup_hooks())),
-        dispatcher_(
-            [this](std::string_view key, bool local, std::string_view window) {
-              return context_.permissions.allows(key, local, window);
-            },
-            [](std::string_view command) { return acl_rejection(command); }),
+        dispatcher_([this](std::string_view key, bool local,
+                           std::string_view window) { return context_.permissions.allows(key, local, window); },
+                    [](std::string_view command) { return acl_rejection(command); }),
         main_queue_([this] { wake_main(); }),
         workers_(std::max(4u, std::thread::hardware_concurrency())),
         blocking_(4),
@@ -109,10 +107,8 @@ class Shell final : public Application, public AppHandle {
     if (start_marks_enabled())
       g_signal_connect(gtk_app_.get(), "notify::is-registered",
                        G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { start_mark("bus registered"); }), nullptr);
-    g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(+[](GApplication*, gpointer self) {
-                       static_cast<Shell*>(self)->on_startup();
-                     }),
-                     this);
+    g_signal_connect(gtk_app_.get(), "startup",
+                     G_CALLBACK(+[](GApplication*, gpointer self) { static_cast<Shell*>(self)->on_startup(); }), this);
     g_signal_connect(gtk_app_.get(), "command-line",
                      G_CALLBACK(+[](GApplication*, GApplicationCommandLine* line, gpointer self) -> int {
                        return static_cast<Shell*>(self)->on_command_line(line);
@@ -171,12 +167,13 @@ class Shell final : public Application, public AppHandle {
 
  private:
   void wake_main() {
-    g_idle_add_full(G_PRIORITY_DEFAULT,
-                    +[](gpointer self) -> gboolean {
-                      static_cast<Shell*>(self)->main_queue_.drain();
-                      return G_SOURCE_REMOVE;
-                    },
-                    this, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer self) -> gboolean {
+          static_cast<Shell*>(self)->main_queue_.drain();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
   }
 
   void record_setup(std::string name) {
@@ -233,8 +230,7 @@ class Shell final : public Application, public AppHandle {
       std::lock_guard lock(listeners_m_);
       listeners = second_instance_listeners_;
     }
-    for (auto& listener : listeners)
-      asio::post(workers_.executor(), [listener, args, dir] { listener(args, dir); });
+    for (auto& listener : listeners) asio::post(workers_.executor(), [listener, args, dir] { listener(args, dir); });
     return 0;
   }
 
@@ -287,8 +283,7 @@ class Shell final : public Application, public AppHandle {
 
 }  // namespace
 
-Result<std::unique_ptr<Application>> build(Builder builder, ApplicationContext context,
-                                           std::vector<std::string> argv) {
+Result<std::unique_ptr<Application>> build(Builder builder, ApplicationContext context, std::vector<std::string> argv) {
   auto shell = std::make_unique<Shell>(std::move(builder), std::move(context), std::move(argv));
   if (auto status = shell->build(); !status) return fail(status.error());
   return std::unique_ptr<Application>(std::move(shell));

@@ -72,9 +72,8 @@ void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset) {
   const std::size_t length = holder->size();
   const auto size = static_cast<gint64>(length);
   const void* data = holder->data();
-  GBytes* bytes = g_bytes_new_with_free_func(data, length,
-                                             +[](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                             holder.release());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      data, length, +[](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, holder.release());
   GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   GRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));

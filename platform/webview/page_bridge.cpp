@@ -24,7 +24,8 @@ void return_answer(WebKitScriptMessageReply* reply, JSCContext* context, const O
   // {"ok": value} or {"err": text}, written around the value rather than copying it
   // into a new document first.
   const auto dump = [](const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
-  std::string text = outcome.ok ? "{\"ok\":" + dump(outcome.value) + "}" : "{\"err\":" + dump(json(outcome.error)) + "}";
+  std::string text =
+      outcome.ok ? "{\"ok\":" + dump(outcome.value) + "}" : "{\"err\":" + dump(json(outcome.error)) + "}";
   GRef<JSCValue> value(jsc_value_new_string(context, text.c_str()));
   webkit_script_message_reply_return_value(reply, value.get());
   webkit_script_message_reply_unref(reply);

@@ -25,8 +25,8 @@ class PageBridge {
   // The plug-ins' document-start scripts, asked for each new view.
   using PluginScripts = std::function<std::vector<std::string>()>;
 
-  PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, LazyPool& blocking,
-             std::string dev_origin, TestHooks& hooks, PluginScripts plugin_scripts);
+  PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, LazyPool& blocking, std::string dev_origin,
+             TestHooks& hooks, PluginScripts plugin_scripts);
 
   // Before the view exists: the handler on `content` answers `view`'s pages.
   void install(View& view, WebKitUserContentManager* content);

@@ -18,9 +18,8 @@ void WindowFactory::start(GtkApplication* app, WebKitWebContext* web_context) {
   // configured background behind the view too.
   GRef<GtkCssProvider> css(gtk_css_provider_new());
   const auto& bg = main_config().background_color;
-  std::string rule = ".velmora-window { background-color: rgba(" + std::to_string(bg[0]) + "," +
-                     std::to_string(bg[1]) + "," + std::to_string(bg[2]) + "," + std::to_string(bg[3] / 255.0) +
-                     "); }";
+  std::string rule = ".velmora-window { background-color: rgba(" + std::to_string(bg[0]) + "," + std::to_string(bg[1]) +
+                     "," + std::to_string(bg[2]) + "," + std::to_string(bg[3] / 255.0) + "); }";
   gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css.get()),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -86,10 +85,9 @@ View& WindowFactory::create(const WindowConfig& config) {
   v.hub = std::make_shared<ChannelHub>([this](std::function<void()> fn) { main_.post(std::move(fn)); },
                                        [this, label](const std::string& script) {
                                          if (View* view = find(label))
-                                           webkit_web_view_evaluate_javascript(view->view, script.data(),
-                                                                               static_cast<gssize>(script.size()),
-                                                                               nullptr, nullptr, nullptr, nullptr,
-                                                                               nullptr);
+                                           webkit_web_view_evaluate_javascript(
+                                               view->view, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                               nullptr, nullptr, nullptr, nullptr);
                                        });
   g_signal_connect(v.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      auto* view = static_cast<View*>(data);
@@ -144,7 +142,8 @@ void WindowFactory::forget(const std::string& label) {
   views_.erase(it);
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; },
-      new std::shared_ptr<View>(std::move(retired)), +[](gpointer p) { delete static_cast<std::shared_ptr<View>*>(p); });
+      new std::shared_ptr<View>(std::move(retired)),
+      +[](gpointer p) { delete static_cast<std::shared_ptr<View>*>(p); });
 }
 
 void WindowFactory::set_icon(GtkWindow* window) const {

@@ -61,7 +61,7 @@ export function fakeCloud() {
 }
 
 /** The fake for one test file: listening for the file, emptied and unmounted after every test. */
-export function useFakeCloud() {
+export function fakeCloudPerFile() {
   const cloud = fakeCloud();
   beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
   afterEach(() => {
