@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startCloud } from './server.mjs';
-import { makeEmulatorIdToken } from './emulatorToken.mjs';
+import { callAs } from './testCaller';
 import { clinicSeed } from './seeds/clinics.mjs';
 
 type Cloud = Awaited<ReturnType<typeof startCloud>>;
@@ -10,20 +10,7 @@ let cloud: Cloud;
 const PROJECT = 'demo-velmora';
 const NOW = Date.parse('2026-06-15T12:00:00.000Z');
 
-function token(email: string) {
-  const at = Math.floor(Date.now() / 1000);
-  return makeEmulatorIdToken({ iss: `https://securetoken.google.com/${PROJECT}`, aud: PROJECT, sub: `uid-${email}`, user_id: `uid-${email}`, email, email_verified: true, iat: at, exp: at + 3600 });
-}
-
-async function call(method: string, path: string, body?: unknown, email = 'ann@clinic.test') {
-  const answer = await fetch(cloud.url + path, {
-    method,
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token(email)}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await answer.text();
-  return { status: answer.status, body: text ? JSON.parse(text) : null };
-}
+const call = (method: string, path: string, body?: unknown, email = 'ann@clinic.test') => callAs(cloud.url, email, method, path, body);
 
 let reportId = 0;
 

@@ -3,7 +3,7 @@
 // stand-in, then opened with its four charts: what the report details view receives.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startCloud } from './server.mjs';
-import { makeEmulatorIdToken } from './emulatorToken.mjs';
+import { callAs } from './testCaller';
 import { clinicSeed } from './seeds/clinics.mjs';
 import { buildScanSubmission, RozevAzuriro, type FinalScanResult } from '../../ui/acquisition';
 import { ManualClock } from '../../ui/acquisition/engine/clock';
@@ -13,19 +13,7 @@ import { Replay } from '../../ui/acquisition/testing/synthetic';
 type Cloud = Awaited<ReturnType<typeof startCloud>>;
 let cloud: Cloud;
 
-function token(email: string) {
-  const at = Math.floor(Date.now() / 1000);
-  return makeEmulatorIdToken({ iss: 'https://securetoken.google.com/demo-velmora', aud: 'demo-velmora', sub: `uid-${email}`, user_id: `uid-${email}`, email, email_verified: true, iat: at, exp: at + 3600 });
-}
-
-async function call(method: string, path: string, body?: unknown) {
-  const answer = await fetch(cloud.url + path, {
-    method,
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token('ann@clinic.test')}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return { status: answer.status, body: await answer.json() };
-}
+const call = (method: string, path: string, body?: unknown) => callAs(cloud.url, 'ann@clinic.test', method, path, body);
 
 /** The engine over a stretch of record 100 until it finishes (or `limitSec` passes). */
 function scan(options: { targetBeats?: number; maxDurationSec: number }, startSec = 0): FinalScanResult {
