@@ -17,6 +17,10 @@ import { SupportTicketsPage } from './support/SupportTicketsPage';
 import { ContactPage } from './support/ContactPage';
 import { FaqPage } from './support/FaqPage';
 import { AboutPage } from './support/AboutPage';
+import { ReportDetailsProvider } from './common/ReportDetailsSlot';
+import { ReportDetails } from './details/ReportDetails';
+import { ReportDetailsPage } from './details/ReportDetailsPage';
+import { FunctionalProfilePage } from './functionalProfile/FunctionalProfilePage';
 
 export { ReportService, createReportService, pickReport, reportPageParams, type ReportServiceShape } from './reports/reportService';
 export { readLenientNumber } from './reports/lenientNumber';
@@ -59,6 +63,19 @@ export { ReferralService, createReferralService, type ReferralServiceApi } from 
 export { AdminServicesProvider, useAdminServices, type AdminServices } from './common/AdminServices';
 export { SettingsScreens, useSettingsNavigate, provideSettingsScreen } from './settings/settingsScreens';
 
+export { ReportDetails, type ReportDetailsProps } from './details/ReportDetails';
+export { ReportDetailsPage } from './details/ReportDetailsPage';
+export { BiologicalAgeEstimate, type BiologicalAgeResult } from './details/biologicalAge';
+export { mergeInsights, readInsights, type InsightsRecord, type ReadInsights } from './details/insights';
+export { EcgStrip } from './details/EcgStrip';
+export { ReportChartSuite } from './reportCharts/ReportChartSuite';
+export { FunctionalProfilePage } from './functionalProfile/FunctionalProfilePage';
+export { FunctionalProfileWheel, type FunctionalProfile } from './functionalProfile/FunctionalProfileWheel';
+
+
+/** The lists open reports through the details view plugged in here. */
+const withDetails = (page: ReactElement) => createElement(ReportDetailsProvider, { view: ReportDetails }, page);
+
 /** The record pages by signed-in path. */
 export const recordPages: Record<string, ReactElement> = {
   '/dashboard': createElement(DashboardPage),
@@ -67,9 +84,11 @@ export const recordPages: Record<string, ReactElement> = {
   '/contact': createElement(ContactPage),
   '/faq': createElement(FaqPage),
   '/about': createElement(AboutPage),
-  '/patients': createElement(PatientsPage),
-  '/reports': createElement(ReportsPage),
-  '/patient': createElement(PatientPage),
+  '/patients': withDetails(createElement(PatientsPage)),
+  '/reports': withDetails(createElement(ReportsPage)),
+  '/patient': withDetails(createElement(PatientPage)),
+  '/report-details': createElement(ReportDetailsPage),
+  '/functional-profile': createElement(FunctionalProfilePage),
 };
 
 /** Organization administration, settings and referrals by signed-in path. */

@@ -1,7 +1,7 @@
 import '../testing/asLinux';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { renderRecords, useFakeCloud } from '../testing/recordsHarness';
+import { renderRecords, fakeCloudPerFile } from '../testing/recordsHarness';
 import { toastMessages } from '../../frame/testing/pageHarness';
 import type { BillingDevices, Payment } from './billingRecords';
 
@@ -12,7 +12,7 @@ vi.mock('../../frame/platform/platformInfo', async (original) => ({
 }));
 const { BillingPage } = await import('./BillingPage');
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const awaitingThree = (): BillingDevices => ({
   devices: [{ id: 1, identifier: 'JQX600-0232847', model: 'JQX600', status: 'ACTIVATED', carrier: 'UPS', trackingNumber: '1Z999', shippedAt: '2026-03-01T12:00:00Z', activatedAt: null }],

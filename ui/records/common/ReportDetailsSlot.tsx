@@ -1,10 +1,12 @@
 // Where the report details view plugs into the lists; the lists open it by id.
 import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
-import { Dialog } from 'primereact/dialog';
 
 export interface ReportDetailsViewProps {
   reportId: number;
   onClose: () => void;
+  /** False hides the view; it is shown when absent. */
+  open?: boolean;
+  /** True: a plain pushed screen; otherwise the view shows itself as a full-window dialog. */
   asScreen?: boolean;
 }
 
@@ -20,13 +22,9 @@ export function useReportDetailsView(): ReportDetailsView | null {
   return useContext(ReportDetailsContext);
 }
 
-/** The full-window dialog of one report; shows nothing until a details view is provided. */
+/** The details of one report over the list (the view draws its own dialog); nothing until a view is provided. */
 export function ReportDetailsDialog({ reportId, onClose }: { reportId: number | null; onClose: () => void }) {
   const View = useReportDetailsView();
-  if (!View) return null;
-  return (
-    <Dialog visible={reportId !== null} onHide={onClose} maximized showHeader={false} className="report-details-dialog">
-      {reportId !== null && <View reportId={reportId} onClose={onClose} />}
-    </Dialog>
-  );
+  if (!View || reportId === null) return null;
+  return <View reportId={reportId} open onClose={onClose} />;
 }

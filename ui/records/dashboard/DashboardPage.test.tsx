@@ -1,11 +1,11 @@
 import '../testing/asLinux';
 import { describe, expect, it } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { renderRecords, useFakeCloud } from '../testing/recordsHarness';
+import { renderRecords, fakeCloudPerFile } from '../testing/recordsHarness';
 import { DashboardPage } from './DashboardPage';
 import { overviewFixture } from './dashboardFixture';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 const OVERVIEW = '/v2/dashboard/overview';
 
 const tile = (label: string) => within(screen.getByLabelText(label, { selector: '[data-testid="headline-tile"]' }));

@@ -3,12 +3,12 @@ import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { toastMessages } from '../../frame/testing/pageHarness';
 import { renderAdmin } from '../testing/adminHarness';
-import { cannedAnswers, setWidth, useFakeCloud } from '../testing/recordsHarness';
+import { cannedAnswers, setWidth, fakeCloudPerFile } from '../testing/recordsHarness';
 import { EditOrganizationAddressPage } from './EditOrganizationAddressPage';
 import { EditOrganizationNamePage } from './EditOrganizationNamePage';
 import { OrganizationPage } from './OrganizationPage';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const USERS = [
   { id: 100, organization_id: 4, user_id: 1, role: 'owner', user_name: 'Ann Lee', user_email: 'ann@clinic.test' },

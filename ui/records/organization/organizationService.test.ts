@@ -5,11 +5,11 @@ import { createApiClient, onForbidden, type ApiIdentity } from '../../frame/api/
 import { ApiError } from '../../frame/api/apiError';
 import { createOrganizationAccessCheck } from '../../frame/signedIn/organizationAccessCheck';
 import { createTestStore } from '../../frame/testing/pageHarness';
-import { API, useFakeCloud } from '../testing/recordsHarness';
+import { API, fakeCloudPerFile } from '../testing/recordsHarness';
 import { createAddressService } from './addressService';
 import { createOrganizationService } from './organizationService';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 const identity: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
 const v1 = createApiClient({ base: `${API}/api`, identity });
 const v2 = createApiClient({ base: `${API}/v2`, identity });

@@ -14,6 +14,7 @@ import type {
 } from './reportRecords';
 
 export type OrganizationId = number | string;
+export type ChartKind = 'scatter' | 'meridian' | 'nervous-system-spectrum' | 'psycho-state-index';
 type Upload = typeof uploadScoreImage;
 
 const present = <T>(value: T | null | undefined): value is T => value !== null && value !== undefined;
@@ -72,6 +73,11 @@ export function createReportService(v1: Api, v2: Api, upload: Upload = uploadSco
     async getReportById(reportId: number | string, organizationId: OrganizationId): Promise<Report> {
       const session = await v1.get<HeartRateSession | null>(`/heart-rate-sessions/data-analysis/report/${reportId}`, { orgId: organizationId });
       return pickReport(session ?? {}, reportId);
+    },
+
+    /** One of the Core charts' answers; these carry no organization key. */
+    getChartData<T = unknown>(reportId: number | string, chart: ChartKind): Promise<T> {
+      return v1.get<T>(`/heart-rate-sessions/${reportId}/${chart}`);
     },
 
     sendPdfReportByEmail(reportId: number | string, organizationId: OrganizationId, request: SendPdfRequest): Promise<SendPdfAnswer> {

@@ -4,13 +4,13 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { setHrSessionDuration } from '../../frame/store/sessionSlice';
 import { toastMessages } from '../../frame/testing/pageHarness';
 import { renderAdmin, TEST_USER } from '../testing/adminHarness';
-import { cannedAnswers, setWidth, useFakeCloud } from '../testing/recordsHarness';
+import { cannedAnswers, setWidth, fakeCloudPerFile } from '../testing/recordsHarness';
 import { ChangePasswordPage } from './ChangePasswordPage';
 import { EditProfilePage } from './EditProfilePage';
 import { ReferralsPage } from './ReferralsPage';
 import { SettingsPage } from './SettingsPage';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 function serve(overrides: Parameters<typeof cannedAnswers>[1] = {}) {
   cloud.respond(

@@ -1,13 +1,13 @@
 import '../testing/asLinux';
 import { describe, expect, it } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { renderRecords, useFakeCloud } from '../testing/recordsHarness';
+import { renderRecords, fakeCloudPerFile } from '../testing/recordsHarness';
 import { SupportTicketsPage } from './SupportTicketsPage';
 import { ContactPage } from './ContactPage';
 import { FaqPage } from './FaqPage';
 import { AboutPage } from './AboutPage';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const summaries = [
   { id: 1, ticketNumber: 'VEL-1001', type: 'SUPPORT', subject: 'Scans stop', status: 'Resolved', updatedAt: '2026-06-10T12:00:00Z', responseCount: 1 },
