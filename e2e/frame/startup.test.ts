@@ -137,9 +137,9 @@ describe('first identity state', () => {
     try {
       await waitForPage(second);
       await second.session.navigate('app://localhost/');
-      // A restored session's first identity state currently arrives only after one of the
-      // identity SDK's requests times out (about 30 s); the bound leaves room for that.
-      const reached = await until(() => path(second), (p) => p === '/dashboard', 60_000);
+      // The replaced document must not hold the identity SDK's start-up storage: the restored
+      // session is confirmed at once, not after one of its requests times out (30 s).
+      const reached = await until(() => path(second), (p) => p === '/dashboard', 10_000);
       expect(reached).toBe('/dashboard');
     } finally {
       await second.quit();
