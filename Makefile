@@ -6,9 +6,9 @@ CMAKE_FLAGS ?=
 # The scripts the targets call build with as many jobs, and find the same folders.
 export BUILD RELEASE_BUILD JOBS
 
-TEST_STAGES := native ui live e2e fuzz
+TEST_STAGES := rules native ui live e2e fuzz
 
-.PHONY: run test deps ui native release test-native test-ui test-live test-e2e test-fuzz bench clean
+.PHONY: run test deps ui native release test-rules test-native test-ui test-live test-e2e test-fuzz bench clean
 
 # A release build: no automation, no test commands, no settings from VELMORA_TEST_*.
 run: deps ui release
@@ -31,6 +31,10 @@ native:
 release:
 	cmake -S . -B $(RELEASE_BUILD) -DVELMORA_TEST_BUILD=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target velmora release_tests
+
+# The tree's own rules (room boundaries and the like): one script per rule in scripts/rules/.
+test-rules:
+	scripts/check-rules.sh
 
 # The test build's tests, then the release build's own (both run even if one fails).
 test-native:

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/asset_builder.hpp"
-#include "config/asset_table.hpp"
+#include "platform/context/asset_builder.hpp"
+#include "platform/context/asset_table.hpp"
 #include "fuzz/check.hpp"
 
 using namespace velmora;

@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on its embedded defaults, with the local stand-ins it talks to:
-<<<<<<< HEAD
-# the identity emulator and the cloud API stand-in (ports as in ui/.env). They run in
-# the background and stop when the program exits; their logs go to $BUILD/logs/standins.
-# One already answering on its port is used; another program there stops this script.
-# VELMORA_STANDINS=0 skips them.
-=======
 # the identity emulator and the cloud API stand-in with its sign-in origin and fake
-# providers (ports as in ui/.env). They run in
-# the background and stop when the program exits. VELMORA_STANDINS=0 skips them.
->>>>>>> h-f12
+# providers (ports as in ui/.env). They run in the background and stop when the program
+# exits; their logs go to $BUILD/logs/standins. One already answering on its port is used;
+# another program there stops this script. VELMORA_STANDINS=0 skips them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,15 +69,10 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
   else
     reused+=("identity emulator :$IDENTITY_PORT")
   fi
-<<<<<<< HEAD
   if [[ "$cloud" == start ]]; then
-    node standins/cloud/main.mjs --port "$CLOUD_PORT" >"$logs/cloud.log" 2>&1 &
-=======
-  if ! up "$cloud_url"; then
     # With it: the sign-in origin and the fake Google and Apple pages, each on its own port.
     node standins/cloud/main.mjs --port "$CLOUD_PORT" --auth-port "$AUTH_PORT" --providers-port "$PROVIDERS_PORT" \
       --identity-url "http://127.0.0.1:${IDENTITY_PORT}" >"$logs/cloud.log" 2>&1 &
->>>>>>> h-f12
     pids+=($!)
     started_cloud=$!
     started+=("cloud :$CLOUD_PORT")
@@ -106,16 +95,12 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
       while kill -0 "$program_pid" 2>/dev/null; do sleep 0.5; done
       kill -TERM "${pids[@]}" 2>/dev/null || true
     ) </dev/null >/dev/null 2>&1 &
-<<<<<<< HEAD
     printf -v list '%s, ' "${started[@]}"
     echo "run.sh: stand-ins up (${list%, }; logs in $logs)" >&2
   fi
   if ((${#reused[@]})); then
     printf -v list '%s, ' "${reused[@]}"
     echo "run.sh: using the stand-ins already running (${list%, })" >&2
-=======
-    echo "run.sh: stand-ins up (identity emulator :$IDENTITY_PORT, cloud :$CLOUD_PORT, sign-in :$AUTH_PORT, providers :$PROVIDERS_PORT; logs in $logs)" >&2
->>>>>>> h-f12
   fi
 fi
 

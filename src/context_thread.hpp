@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "config/application_context.hpp"
+#include "platform/context/application_context.hpp"
 
 namespace velmora {
 

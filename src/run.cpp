@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "config/application_context.hpp"
+#include "config/generated_context.hpp"
 #include "platform/core/log.hpp"
 #include "platform/webview/application.hpp"
 #include "src/context_thread.hpp"

@@ -1,14 +1,39 @@
 // The interface's routes, all inside the root layout. The sensor clean-up is wired here
 // because the frame may not reach into acquisition.
+import type { ReactElement } from 'react';
 import { createBrowserRouter, type RouteObject } from 'react-router';
 import { cleanupDeviceOnSignOut } from './acquisition/bluetooth/cleanupDeviceOnSignOut';
 import { DashboardPlaceholder, LoginPlaceholder } from './frame/interim';
 import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
+import { DevicesPage, DeviceStatusChip, LeaseKeeper } from './acquisition/devices';
+import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
+import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
+import { SignedInLayout } from './frame/signedIn/SignedInLayout';
+import { recordPages } from './records';
 
 // The sign-out action waits for it; the root layout starts it at every later sign-out.
 provideSignOutCleanup(cleanupDeviceOnSignOut);
+
+// The frame shows the sensor through these; it may not import acquisition itself.
+const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper };
+
+/** Pages built so far; the other signed-in routes render empty inside the frame. */
+const signedInPages: Record<string, ReactElement> = {
+  '/dashboard': <DashboardPlaceholder />,
+  '/devices': <DevicesPage />,
+  ...recordPages,
+};
+
+const signedIn: RouteObject = {
+  element: (
+    <FramePiecesProvider pieces={framePieces}>
+      <SignedInLayout />
+    </FramePiecesProvider>
+  ),
+  children: SIGNED_IN_ROUTES.map((path) => ({ path: path.slice(1), element: signedInPages[path] ?? null })),
+};
 
 export const routes: RouteObject[] = [
   {
@@ -18,7 +43,7 @@ export const routes: RouteObject[] = [
       { index: true, element: <InterimPage title="Velmora" /> },
       { path: 'auth', element: <InterimPage title="Sign in" /> },
       { path: 'auth/login', element: <InterimPage><LoginPlaceholder /></InterimPage> },
-      { path: 'dashboard', element: <InterimPage><DashboardPlaceholder /></InterimPage> },
+      signedIn,
       { path: 'join/:token', element: <InterimPage title="Invitation" /> },
       { path: '*', element: <InterimPage title="Velmora" /> },
     ],

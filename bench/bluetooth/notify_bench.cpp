@@ -24,7 +24,7 @@
 
 using namespace velmora;
 using Clock = std::chrono::steady_clock;
-using json = nlohmann::ordered_json;
+using shell::json;
 
 namespace {
 

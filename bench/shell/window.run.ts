@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../../e2e/lib/display';
 import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../../e2e/lib/remote';
+import { startStandins, type Standins } from '../../e2e/lib/standins';
 import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../../e2e/lib/velmora';
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 5);
@@ -13,10 +14,12 @@ const soakCalls = Number(process.env.BENCH_SOAK_CALLS ?? 1_000_000);
 let display: PrivateDisplay;
 let app: Velmora;
 let remote: RemoteSite;
+let standins: Standins;
 
 beforeAll(async () => {
   display = await startDisplay();
-  app = await launchVelmora({ display: display.display });
+  standins = await startStandins({ identity: false });
+  app = await launchVelmora({ display: display.display, settings: standins.settings });
   await waitForPage(app);
   remote = await startRemoteSite();
 });
@@ -24,6 +27,7 @@ afterAll(async () => {
   await app?.quit();
   if (app) removeDirs(app.dirs);
   remote?.close();
+  await standins?.stop();
   await display?.stop();
 });
 

@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include "config/application_context.hpp"
+#include "config/generated_context.hpp"
 
 using namespace velmora;
 
@@ -89,7 +89,7 @@ TEST(ApplicationContext, PluginSections) {
   ASSERT_EQ(key.size(), 42u);
   EXPECT_EQ(key.substr(0, 2), "Ed");
 
-  EXPECT_EQ(p["deep-link"]["desktop"]["schemes"], nlohmann::json::array({"velmora"}));
+  EXPECT_EQ(p["deep-link"]["desktop"]["schemes"], nlohmann::ordered_json::array({"velmora"}));
   const auto& mobile = p["deep-link"]["mobile"];
   ASSERT_EQ(mobile.size(), 1u);
   EXPECT_EQ(mobile[0]["appLink"], false);

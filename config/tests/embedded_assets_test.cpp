@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "config/asset_builder.hpp"
+#include "platform/context/asset_builder.hpp"
 #include "config/generated_assets.hpp"
 
 using namespace velmora;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "config/application_context.hpp"
+#include "config/generated_context.hpp"
 
 using namespace velmora;
 

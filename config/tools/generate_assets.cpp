@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "config/asset_builder.hpp"
+#include "platform/context/asset_builder.hpp"
 #include "config/tools/cpp_emit.hpp"
 
 namespace fs = std::filesystem;

@@ -176,9 +176,16 @@ describe.skipIf(!programPath())('authentication session', () => {
   let server: Server;
   let base = '';
   beforeAll(async () => {
-    // A fake authorization page: sends the browser back to the program's scheme.
+    // A fake authorization page: sends the browser back to the program's scheme, except
+    // "/waiting", where the user never finishes.
     server = createServer((req, res) => {
-      const state = new URL(req.url ?? '/', 'http://x').searchParams.get('state') ?? '';
+      const url = new URL(req.url ?? '/', 'http://x');
+      if (url.pathname === '/waiting') {
+        res.writeHead(200, { 'content-type': 'text/html' });
+        res.end('<p>Signing in…</p>');
+        return;
+      }
+      const state = url.searchParams.get('state') ?? '';
       res.writeHead(302, { location: `velmora://auth/callback?code=fake-code&state=${state}` });
       res.end();
     });

@@ -3,13 +3,9 @@
 import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-<<<<<<< HEAD
 import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
 import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
-=======
-import { launchVelmora, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
 import { startStandins, type Standins } from '../lib/standins';
->>>>>>> h-f12
 
 let display: PrivateDisplay;
 let app: Velmora;

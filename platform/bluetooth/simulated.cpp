@@ -132,10 +132,9 @@ asio::awaitable<BleResult<void>> SimPeripheral::unsubscribe(const Characteristic
 asio::awaitable<BleResult<NotificationStream>> SimPeripheral::notifications() {
   std::lock_guard lock(m_);
   if (faults_.notifications_unavailable) co_return sim_error("notifications unavailable");
-  // No structured bindings in coroutines: GCC 12 miscompiles them.
   auto ends = runtime::Queue<Notification>::unbounded();
-  auto tx = std::move(ends.first);
-  auto rx = std::move(ends.second);
+  auto tx = std::move(ends.sender);
+  auto rx = std::move(ends.receiver);
   if (connected_) streams_.push_back(std::move(tx));
   co_return std::move(rx);
 }
@@ -236,10 +235,9 @@ asio::awaitable<BleResult<EventStream>> SimAdapter::events() {
   std::lock_guard lock(m_);
   if (faults_.events_error) co_return sim_error(*faults_.events_error);
   ++events_opened_;
-  // No structured bindings in coroutines: GCC 12 miscompiles them.
   auto ends = runtime::Queue<CentralEvent>::unbounded();
-  auto tx = std::move(ends.first);
-  auto rx = std::move(ends.second);
+  auto tx = std::move(ends.sender);
+  auto rx = std::move(ends.receiver);
   listeners_.push_back(std::move(tx));
   co_return std::move(rx);
 }

@@ -1,6 +1,6 @@
 #include "platform/plugins/context_reads.hpp"
 
-#include "config/application_context.hpp"
+#include "platform/context/application_context.hpp"
 
 namespace velmora::plugins {
 

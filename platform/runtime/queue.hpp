@@ -214,12 +214,20 @@ class Queue {
     std::shared_ptr<State> state_;
   };
 
-  static std::pair<Sender, Receiver> bounded(std::size_t capacity) {
+  // A queue's two ends, by name. Inside a coroutine take them with
+  // `auto ends = ...; ends.sender`, never with a structured binding: GCC 12 miscompiles
+  // structured bindings in coroutines.
+  struct Ends {
+    Sender sender;
+    Receiver receiver;
+  };
+
+  static Ends bounded(std::size_t capacity) {
     auto s = std::make_shared<State>();
     s->capacity = capacity == 0 ? 1 : capacity;
     return {Sender(s), Receiver(s)};
   }
-  static std::pair<Sender, Receiver> unbounded() {
+  static Ends unbounded() {
     auto s = std::make_shared<State>();
     return {Sender(s), Receiver(s)};
   }
@@ -259,7 +267,7 @@ class Queue {
 // A one-value queue: the sender sends once, the receiver waits for that value or for
 // the sender's end.
 template <class T>
-std::pair<typename Queue<T>::Sender, typename Queue<T>::Receiver> oneshot() {
+typename Queue<T>::Ends oneshot() {
   return Queue<T>::bounded(1);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/application_context.hpp"
+#include "platform/context/application_context.hpp"
 #include "platform/core/result.hpp"
 #include "platform/webview/builder.hpp"
 

@@ -9,12 +9,9 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/webview/json.hpp"
 
 namespace velmora::shell {
-
-// Objects keep their keys in insertion order, so records reach the page as they are written.
-using json = nlohmann::ordered_json;
 
 // The outcome the page receives: a JSON value, or a rejection carrying a plain text.
 struct Outcome {

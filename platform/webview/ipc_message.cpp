@@ -52,7 +52,7 @@ Result<IpcRequest> parse_ipc_message(std::string_view text) {
   if (nesting_depth(text) > kMaxMessageDepth) return fail("invalid IPC message: nested too deeply");
   auto parsed = parse_ordered_json(text);
   if (!parsed) return fail("invalid IPC message: not JSON");
-  nlohmann::ordered_json& message = *parsed;
+  json& message = *parsed;
   if (!message.is_object()) return fail("invalid IPC message: expected an object with `cmd` and `args`");
   auto cmd = message.find("cmd");
   if (cmd == message.end()) return fail("invalid IPC message: missing command name `cmd`");

@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/result.hpp"
+#include "platform/webview/json.hpp"
 
 namespace velmora::shell {
 
@@ -23,7 +22,7 @@ inline constexpr std::size_t kMaxMessageDepth = 256;
 
 struct IpcRequest {
   std::string command;
-  nlohmann::ordered_json args = nlohmann::ordered_json::object();
+  json args = json::object();
   bool bytes_payload = false;
 };
 

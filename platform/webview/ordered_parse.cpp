@@ -11,8 +11,7 @@
 namespace velmora::shell {
 namespace {
 
-using ojson = nlohmann::ordered_json;
-using Member = std::pair<std::string, ojson>;
+using Member = std::pair<std::string, json>;
 
 // Up to this many keys a search of the members is cheaper than keeping an index.
 constexpr std::size_t kIndexFrom = 16;
@@ -73,13 +72,13 @@ class KeyIndex {
 // are collected here and moved into the target once it closes, so that the ordered map
 // (whose pairs hold a const key and are copied, not moved, when it grows) never grows.
 struct Open {
-  ojson* target;
+  json* target;
   bool object;
   std::vector<Member> members;
   std::unique_ptr<KeyIndex> index;
 
   // The place of the value that follows `key`.
-  ojson& member(std::string key) {
+  json& member(std::string key) {
     if (!index) {
       for (auto& m : members)
         if (m.first == key) return m.second;
@@ -99,8 +98,8 @@ struct Open {
 
   void close() {
     if (!object) return;
-    ojson value = ojson::object();
-    auto& map = value.get_ref<ojson::object_t&>();
+    json value = json::object();
+    auto& map = value.get_ref<json::object_t&>();
     map.reserve(members.size());
     for (auto& [key, v] : members) map.emplace_back(std::move(key), std::move(v));
     *target = std::move(value);
@@ -110,7 +109,7 @@ struct Open {
 // The parser's event sink (nlohmann's SAX interface).
 class Builder {
  public:
-  ojson root;
+  json root;
 
   bool null() { return put(nullptr); }
   bool boolean(bool v) { return put(v); }
@@ -118,7 +117,7 @@ class Builder {
   bool number_unsigned(std::uint64_t v) { return put(v); }
   bool number_float(double v, const std::string&) { return put(v); }
   bool string(std::string& v) { return put(std::move(v)); }
-  bool binary(ojson::binary_t& v) { return put(std::move(v)); }
+  bool binary(json::binary_t& v) { return put(std::move(v)); }
 
   bool start_object(std::size_t) {
     open_.push_back(Open{slot(), true, {}, nullptr});
@@ -130,8 +129,8 @@ class Builder {
   }
   bool end_object() { return end(); }
   bool start_array(std::size_t) {
-    ojson* target = slot();
-    *target = ojson::array();
+    json* target = slot();
+    *target = json::array();
     open_.push_back(Open{target, false, {}, nullptr});
     return true;
   }
@@ -141,17 +140,17 @@ class Builder {
  private:
   // Where the next value goes. Places stay valid while their container is open: a
   // container only grows when the value before has been completed.
-  ojson* slot() {
+  json* slot() {
     if (open_.empty()) return &root;
     Open& top = open_.back();
     if (top.object) return next_;
-    auto& array = top.target->get_ref<ojson::array_t&>();
+    auto& array = top.target->get_ref<json::array_t&>();
     array.emplace_back();
     return &array.back();
   }
   template <class V>
   bool put(V&& v) {
-    *slot() = ojson(std::forward<V>(v));
+    *slot() = json(std::forward<V>(v));
     return true;
   }
   bool end() {
@@ -162,14 +161,14 @@ class Builder {
 
   // A deque: an open object's index points at its members, which must not move.
   std::deque<Open> open_;
-  ojson* next_ = nullptr;
+  json* next_ = nullptr;
 };
 
 }  // namespace
 
-std::optional<nlohmann::ordered_json> parse_ordered_json(std::string_view text) {
+std::optional<json> parse_ordered_json(std::string_view text) {
   Builder builder;
-  if (!ojson::sax_parse(text.data(), text.data() + text.size(), &builder)) return std::nullopt;
+  if (!json::sax_parse(text.data(), text.data() + text.size(), &builder)) return std::nullopt;
   return std::move(builder.root);
 }
 

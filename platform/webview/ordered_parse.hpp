@@ -8,11 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "platform/webview/json.hpp"
 
 namespace velmora::shell {
 
 // nullopt when the text is not one complete JSON value.
-std::optional<nlohmann::ordered_json> parse_ordered_json(std::string_view text);
+std::optional<json> parse_ordered_json(std::string_view text);
 
 }  // namespace velmora::shell

@@ -30,6 +30,20 @@ awaitable<void> run_subscription(std::shared_ptr<SubscriptionHandler> h, Bytes b
   if (!out.ok()) throw std::runtime_error("failed to run sync callback");
 }
 
+// Sends `value` to each state channel in turn (each waits for room) and drops those whose
+// receiving side is gone; `what` names the update in the warning. The caller holds the
+// state lock across the call.
+awaitable<void> fan_out(std::vector<BoolSender>& senders, bool value, const char* what) {
+  std::vector<std::size_t> gone;
+  for (std::size_t i = 0; i < senders.size(); ++i) {
+    if (!co_await senders[i].send(value)) {
+      log::warn("Failed to send {}: {}", what, "the receiving side is gone");
+      gone.push_back(i);
+    }
+  }
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) senders.erase(senders.begin() + static_cast<long>(*it));
+}
+
 awaitable<void> run_hook(OnDisconnectHandler hook) {
   if (hook.async) co_await hook.async();
   else if (hook.sync) hook.sync();
@@ -161,6 +175,7 @@ awaitable<void> Handler::handle_disconnect(std::string id) {
     co_return;
   }
   log::debug("locking state for disconnect");
+  bool was_connected = false;
   {
     auto state = co_await state_.lock();
     log::info("disconnecting");
@@ -174,24 +189,23 @@ awaitable<void> Handler::handle_disconnect(std::string id) {
       }
       dev->reset();
     }
+    was_connected = connected_rx_.current();
     co_await tear_down(*state);
   }
-  co_await send_connection_update(false);
+  co_await announce_disconnected(was_connected);
+}
+
+awaitable<void> Handler::announce_disconnected(bool was_connected) {
+  // A device that never got connected (a failed or cancelled attempt) changes nothing
+  // the page was told; the flag is still written, so a waiting attempt ends.
+  if (was_connected) co_await send_connection_update(false);
   connected_tx_.send(false);
 }
 
 awaitable<void> Handler::send_connection_update(bool value) {
   auto state = co_await state_.lock();
   log::info("sending connection update to {} listeners", state->connection_update_senders.size());
-  std::vector<std::size_t> gone;
-  for (std::size_t i = 0; i < state->connection_update_senders.size(); ++i) {
-    if (!co_await state->connection_update_senders[i].send(value)) {
-      log::warn("Failed to send connection update: {}", "the receiving side is gone");
-      gone.push_back(i);
-    }
-  }
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-    state->connection_update_senders.erase(state->connection_update_senders.begin() + static_cast<long>(*it));
+  co_await fan_out(state->connection_update_senders, value, "connection update");
 }
 
 awaitable<void> Handler::add_connection_update_channel(BoolSender sender) {
@@ -320,21 +334,14 @@ awaitable<void> Handler::set_scanning_update_channel(BoolSender sender) {
 
 awaitable<void> Handler::send_scan_update(bool value) {
   auto state = co_await state_.lock();
-  std::vector<std::size_t> gone;
-  for (std::size_t i = 0; i < state->scan_update_senders.size(); ++i) {
-    if (!co_await state->scan_update_senders[i].send(value)) {
-      log::warn("Failed to send scan update: {}", "the receiving side is gone");
-      gone.push_back(i);
-    }
-  }
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-    state->scan_update_senders.erase(state->scan_update_senders.begin() + static_cast<long>(*it));
+  co_await fan_out(state->scan_update_senders, value, "scan update");
 }
 
 // Connection lifecycle -----------------------------------------------------------
 
 awaitable<void> Handler::retire_other_device(const std::string& address) {
   std::shared_ptr<ble::Peripheral> old;
+  bool was_connected = false;
   {
     auto state = co_await state_.lock();
     {
@@ -343,10 +350,10 @@ awaitable<void> Handler::retire_other_device(const std::string& address) {
     }
     if (!old) co_return;
     log::info("replacing device {} by {}", old->id(), address);
+    was_connected = connected_rx_.current();
     co_await tear_down(*state);
   }
-  co_await send_connection_update(false);
-  connected_tx_.send(false);
+  co_await announce_disconnected(was_connected);
   // The link itself goes too; its own disconnect event then names no current device.
   auto closed = co_await old->disconnect();
   if (!closed) log::warn("Failed to disconnect the previous device: {}", closed.error().text());
@@ -381,11 +388,7 @@ awaitable<GResult<void>> Handler::connect(std::string address, OnDisconnectHandl
     }
   }
   if (!attempt) {
-    {
-      auto dev = co_await connected_device_.lock();
-      dev->reset();
-    }
-    connected_tx_.send(false);
+    co_await drop_failed_device(address);
     log::error("Failed to connect device: {}", attempt.error().display());
     co_return attempt;
   }
@@ -393,21 +396,23 @@ awaitable<GResult<void>> Handler::connect(std::string address, OnDisconnectHandl
   log::debug("locking state");
   {
     auto state = co_await state_.lock();
+    // Held from here to the task's start: the services cached and the device handed to
+    // the notification task are then the same, current one.
+    auto dev = co_await connected_device_.lock();
+    // Another call may have made another device current since the attempt, or ended it.
+    if (!*dev || (*dev)->id() != address) co_return err(Error::no_device_connected());
     state->on_disconnect = std::move(hook);
     log::debug("connecting services");
-    auto services = co_await connect_services(*state);
+    auto services = co_await connect_services(*state, **dev);
     if (!services) co_return services;
     log::debug("Starting notification task");
-    {
-      auto dev = co_await connected_device_.lock();
-      // A task of an earlier connection to this device would deliver every
-      // notification a second time.
-      if (state->notify_task) state->notify_task->stop();
-      auto body = [device = *dev, listeners = listeners_, workers = workers_, blocking = blocking_]() {
-        return listen_notify(device, listeners, workers, blocking);
-      };
-      state->notify_task = Task::spawn(workers_, std::move(body));
-    }
+    // A task of an earlier connection to this device would deliver every
+    // notification a second time.
+    if (state->notify_task) state->notify_task->stop();
+    auto body = [device = *dev, listeners = listeners_, workers = workers_, blocking = blocking_]() {
+      return listen_notify(device, listeners, workers, blocking);
+    };
+    state->notify_task = Task::spawn(workers_, std::move(body));
   }
   co_await send_connection_update(true);
   log::info("connecting done");
@@ -463,16 +468,25 @@ awaitable<GResult<void>> Handler::connect_device(std::string address) {
   co_return err(Error::connection_failed());
 }
 
-awaitable<GResult<void>> Handler::connect_services(HandlerState& state) {
-  auto dev = co_await connected_device_.lock();
-  if (!*dev) co_return err(Error::no_device_connected());
+awaitable<GResult<void>> Handler::connect_services(HandlerState& state, ble::Peripheral& device) {
   log::debug("starting service discovery");
-  auto found = co_await (*dev)->discover_services();
+  auto found = co_await device.discover_services();
   if (!found) co_return err(Error(found.error()));
   log::debug("service discovery done");
-  for (const auto& s : (*dev)->services())
+  for (const auto& s : device.services())
     for (const auto& c : s.characteristics) state.known_characteristics.push_back(c);
   co_return GResult<void>{};
+}
+
+awaitable<void> Handler::drop_failed_device(const std::string& address) {
+  // Under `state`, so this cannot fall between another connect's service discovery and
+  // the start of its notification task; and only our own device: one that another call
+  // has made current since is not ours to clear.
+  auto state = co_await state_.lock();
+  auto dev = co_await connected_device_.lock();
+  if (*dev && (*dev)->id() != address) co_return;
+  dev->reset();
+  connected_tx_.send(false);
 }
 
 awaitable<GResult<void>> Handler::disconnect() {
@@ -508,9 +522,15 @@ awaitable<GResult<void>> Handler::disconnect() {
     }
     log::debug("device is not connected");
   }
-  // The link is gone (or cannot be asked about): end the connection here too, so the
-  // Handler does not go on believing it is connected.
-  co_await handle_disconnect(device->id());
+  // The link is gone (or cannot be asked about). A connection the Handler still believes
+  // in lost its disconnect event: end it here. Otherwise this is a connect attempt under
+  // way, which is left alone.
+  bool hooked;
+  {
+    auto state = co_await state_.lock();
+    hooked = state->on_disconnect.has_value();
+  }
+  if (connected_rx_.current() || hooked) co_await handle_disconnect(device->id());
   co_return err(Error::no_device_connected());
 }
 
@@ -574,10 +594,10 @@ std::shared_ptr<SubscriptionHandler> queue_feeder(runtime::Queue<Bytes>::Sender 
 
 awaitable<GResult<BytesReceiver>> Handler::subscribe_channel(Uuid c, std::optional<Uuid> s) {
   auto ends = runtime::Queue<Bytes>::unbounded();
-  auto handler = queue_feeder(std::move(ends.first));
+  auto handler = queue_feeder(std::move(ends.sender));
   auto r = co_await subscribe(c, s, std::move(handler));
   if (!r) co_return err(r.error());
-  co_return std::move(ends.second);
+  co_return std::move(ends.receiver);
 }
 
 awaitable<GResult<void>> Handler::unsubscribe(Uuid c) {
@@ -652,11 +672,7 @@ awaitable<GResult<std::vector<Service>>> Handler::discover_services(std::string 
       co_await retire_other_device(address);
       auto connected = co_await connect_device(address);
       if (!connected) {
-        {
-          auto dev = co_await connected_device_.lock();
-          dev->reset();
-        }
-        connected_tx_.send(false);
+        co_await drop_failed_device(address);
         log::error("Failed to connect for discovery: {}", connected.error().display());
         co_return err(connected.error());
       }

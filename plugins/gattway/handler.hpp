@@ -135,7 +135,12 @@ class Handler : public std::enable_shared_from_this<Handler> {
     ble::Characteristic characteristic;
   };
   asio::awaitable<GResult<Target>> resolve(Uuid c, std::optional<Uuid> s);
-  asio::awaitable<GResult<void>> connect_services(HandlerState& state);
+  // Called with `state` and the connected device's lock held.
+  asio::awaitable<GResult<void>> connect_services(HandlerState& state, ble::Peripheral& device);
+  // After a failed connection to `address`: no device current, the flag false.
+  asio::awaitable<void> drop_failed_device(const std::string& address);
+  // The end of the disconnect handling: false announced only if the flag counted the link as up.
+  asio::awaitable<void> announce_disconnected(bool was_connected);
   asio::awaitable<GResult<void>> run_with_timeout(asio::awaitable<GResult<void>> op, std::string label);
   // Steps of the disconnect handling done with `state` held and the device already let go.
   asio::awaitable<void> tear_down(HandlerState& state);

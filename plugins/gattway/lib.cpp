@@ -11,7 +11,6 @@
 namespace velmora::gattway {
 
 using asio::awaitable;
-using json = nlohmann::ordered_json;
 
 // --- the slot ------------------------------------------------------------------
 
@@ -76,10 +75,9 @@ class Bodies {
     log::info("Scanning for BLE devices");
     auto h = slot_.get();
     if (!h) co_return failed(h.error());
-    // No structured bindings in coroutines: GCC 12 miscompiles them.
     auto ends = runtime::Queue<std::vector<BleDevice>>::bounded(1);
-    auto tx = std::move(ends.first);
-    auto rx = std::move(ends.second);
+    auto tx = std::move(ends.sender);
+    auto rx = std::move(ends.receiver);
     auto forward = [rx = std::move(rx), channel = c.on_devices]() mutable -> awaitable<void> {
       return forward_devices(std::move(rx), channel);
     };
@@ -110,18 +108,23 @@ class Bodies {
   awaitable<Answer> body(cmd::ScanningState c) {
     auto h = slot_.get();
     if (!h) co_return failed(h.error());
-    // No structured bindings in coroutines: GCC 12 miscompiles them.
     auto ends = runtime::Queue<bool>::bounded(1);
-    auto tx = std::move(ends.first);
-    auto rx = std::move(ends.second);
-    co_await h.value()->set_scanning_update_channel(std::move(tx));
+    co_await h.value()->set_scanning_update_channel(std::move(ends.sender));
     const bool scanning = co_await h.value()->is_scanning();
-    if (!c.update.send(scanning)) log::warn("failed to send scanning state to the front-end: {}", kChannelGone);
-    auto forward = [rx = std::move(rx), channel = c.update]() mutable -> awaitable<void> {
-      return forward_bools(std::move(rx), channel, "failed to send scanning state to the front-end: ", nullptr);
-    };
-    runtime::Task::spawn(h.value()->workers(), std::move(forward));
+    follow_state(*h.value(), std::move(ends.receiver), c.update, scanning,
+                 "failed to send scanning state to the front-end: ", nullptr);
     co_return json(nullptr);
+  }
+
+  // A state channel: the value now, then every change queued on `rx`, forwarded on the
+  // worker pool until the page's channel or the queue closes (logging `closed` then).
+  static void follow_state(Handler& h, runtime::Queue<bool>::Receiver rx, shell::Channel channel, bool now,
+                           const char* failure, const char* closed) {
+    if (!channel.send(now)) log::warn("{}{}", failure, kChannelGone);
+    auto forward = [rx = std::move(rx), channel, failure, closed]() mutable -> awaitable<void> {
+      return forward_bools(std::move(rx), channel, failure, closed);
+    };
+    runtime::Task::spawn(h.workers(), std::move(forward));
   }
 
   static awaitable<void> forward_bools(runtime::Queue<bool>::Receiver rx, shell::Channel channel, const char* failure,
@@ -164,18 +167,10 @@ class Bodies {
   awaitable<Answer> body(cmd::ConnectionState c) {
     auto h = slot_.get();
     if (!h) co_return failed(h.error());
-    // No structured bindings in coroutines: GCC 12 miscompiles them.
     auto ends = runtime::Queue<bool>::bounded(1);
-    auto tx = std::move(ends.first);
-    auto rx = std::move(ends.second);
-    co_await h.value()->add_connection_update_channel(std::move(tx));
-    if (!c.update.send(h.value()->is_connected()))
-      log::warn("Failed to send connection state to the front-end: {}", kChannelGone);
-    auto forward = [rx = std::move(rx), channel = c.update]() mutable -> awaitable<void> {
-      return forward_bools(std::move(rx), channel, "Failed to send connection state to the front-end: ",
-                           "Connection state channel closed");
-    };
-    runtime::Task::spawn(h.value()->workers(), std::move(forward));
+    co_await h.value()->add_connection_update_channel(std::move(ends.sender));
+    follow_state(*h.value(), std::move(ends.receiver), c.update, h.value()->is_connected(),
+                 "Failed to send connection state to the front-end: ", "Connection state channel closed");
     co_return json(nullptr);
   }
 

@@ -16,7 +16,7 @@
 
 namespace velmora::gattway {
 
-using json = nlohmann::ordered_json;
+using shell::json;
 using ble::Bytes;
 using ble::Uuid;
 

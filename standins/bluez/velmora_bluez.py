@@ -11,8 +11,9 @@ AcquireNotify socket when the sensor offers one, else as PropertiesChanged on Va
 
 Parameters (JSON): {"adapter": true, "powered": true,
                     "sensors": [{"address": "…", "name": "…", "acquire": true}]}
-Control methods on org.bluez.Mock: AddSensor, DropLink, ForgetDevice,
-SetAdapterPowered, PacketsSent, FailConnect, SetRate, StreamStart, SendTimes.
+Control methods on org.bluez.Mock: AddSensor, DropLink, DropLinkOnAcquire,
+ForgetDevice, SetAdapterPowered, PacketsSent, FailConnect, SetRate, StreamStart,
+SendTimes.
 '''
 
 import math
@@ -65,6 +66,7 @@ class SensorState:
         self.rate = SAMPLE_RATE  # packets per second (one sample each)
         self.times = []  # wall-clock send time of each packet, in ms (benchmarks)
         self.stream_first = 0  # number of the first packet of the current stream
+        self.drop_on_acquire = ''  # '', 'before-reply' or 'after-reply'
 
 
 def _manager():
@@ -190,7 +192,21 @@ def _acquire_notify(char, _options):
     theirs.close()
     char.UpdateProperties(GATT_CHAR_IFACE, {'NotifyAcquired': dbus.Boolean(True), 'Notifying': dbus.Boolean(True)})
     _start_stream(state, 'socket')
+    when, state.drop_on_acquire = state.drop_on_acquire, ''
+    device = mockobject.objects[state.path]
+    if when == 'before-reply':
+        # The link-down signals go out first; the reply follows with a socket already hung up.
+        _drop_now(device)
+    elif when == 'after-reply':
+        # Once this reply has gone out, before the client has done anything with it.
+        GLib.idle_add(_drop_now, device)
     return (fd, dbus.UInt16(23))
+
+
+def _drop_now(device):
+    if device.props[DEVICE_IFACE]['Connected']:
+        _link_down(device)
+    return False
 
 
 def _add_gatt(device, state):
@@ -315,6 +331,15 @@ def DropLink(_self, address):
     device = mockobject.objects[_device_path(address)]
     if device.props[DEVICE_IFACE]['Connected']:
         _link_down(device)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='ss', out_signature='')
+def DropLinkOnAcquire(_self, address, when):
+    '''The link drops during the next AcquireNotify: `when` is 'after-reply' (the reply
+    with its socket goes out, then the link drops at once) or 'before-reply'.'''
+    if when not in ('after-reply', 'before-reply'):
+        raise dbus.exceptions.DBusException('when: after-reply or before-reply', name='org.bluez.Error.InvalidArguments')
+    sensors[_device_path(address)].drop_on_acquire = when
 
 
 @dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='s', out_signature='')

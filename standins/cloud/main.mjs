@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
-// [--seed FILE] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL]. Prints one "listening" line when it accepts requests.
+// [--seed FILE] [--clinics] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL];
+// --clinics adds the two seeded clinics with their records. Prints one "listening" line when it accepts requests.
 import { readFile } from 'node:fs/promises';
 import { parseArgs } from 'node:util';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
+import { clinicSeed } from './seeds/clinics.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -11,6 +13,7 @@ const { values } = parseArgs({
     project: { type: 'string', default: process.env.VELMORA_IDENTITY_PROJECT ?? 'demo-velmora' },
     seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
     admin: { type: 'boolean', default: false },
+    clinics: { type: 'boolean', default: false },
     origin: { type: 'string', multiple: true },
     'auth-port': { type: 'string', default: process.env.VELMORA_AUTH_PORT ?? '48181' },
     'providers-port': { type: 'string', default: process.env.VELMORA_PROVIDERS_PORT ?? '48182' },
@@ -18,7 +21,8 @@ const { values } = parseArgs({
   },
 });
 
-const seed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+const fileSeed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
+const seed = values.clinics ? mergeSeeds(clinicSeed(), fileSeed) : fileSeed;
 const cloud = await startCloud({
   port: Number(values.port),
   projectId: values.project,
@@ -31,6 +35,13 @@ const cloud = await startCloud({
     providersPort: Number(values['providers-port']),
   },
 });
+/** The file's records after the clinics' (a file record with the same id replaces the seeded one). */
+function mergeSeeds(base, extra) {
+  const merged = { ...base };
+  for (const [name, records] of Object.entries(extra)) merged[name] = [...(merged[name] ?? []), ...records];
+  return merged;
+}
+
 console.log(`cloud stand-in listening on ${cloud.url} (sign-in origin ${cloud.authOrigin}, providers ${cloud.providersUrl})`);
 
 const stop = async () => {

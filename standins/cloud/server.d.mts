@@ -54,6 +54,12 @@ export interface RouteContext {
   auth?: { uid: string; email?: string; emailVerified: boolean; claims: Record<string, unknown> };
   store: CloudStore;
   now: () => number;
+  settings: CloudSettings;
+}
+
+export interface CloudSettings {
+  /** Device lease life without a renewal (30000 ms when unset). */
+  leaseTtlMs?: number;
 }
 
 export interface Router {
@@ -91,6 +97,7 @@ export interface Cloud {
   faults: { add(fault: Fault): unknown; clear(): void };
   log: LogEntry[];
   router: Router;
+  settings: CloudSettings;
   close(): Promise<void>;
 }
 
@@ -104,6 +111,7 @@ export function startCloud(options?: {
   origins?: string[];
   admin?: boolean;
   now?: () => number;
+  leaseTtlMs?: number;
   signIn?: {
     identityUrl?: string;
     authPort?: number;

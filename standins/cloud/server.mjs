@@ -109,7 +109,7 @@ function parseJson(buffer, contentType) {
  * Starts the stand-in.
  * @param {{ port?: number, host?: string, projectId?: string, seed?: object, origins?: string[], admin?: boolean,
  *           now?: () => number, signIn?: { identityUrl?: string, authPort?: number, providersPort?: number,
- *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } } }} options
+ *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } }, leaseTtlMs?: number }} options
  */
 export async function startCloud(options = {}) {
   const projectId = options.projectId ?? 'demo-velmora';
@@ -120,6 +120,8 @@ export async function startCloud(options = {}) {
   const log = [];
   const router = new Router();
   const now = options.now ?? Date.now;
+  // Tunables a route reads per request; tests may change them on the returned object.
+  const settings = { leaseTtlMs: options.leaseTtlMs };
   await loadRoutes(router);
 
   const sockets = new Set();
@@ -213,7 +215,7 @@ export async function startCloud(options = {}) {
         }
         entry.uid = auth.uid;
       }
-      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now });
+      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now, settings });
       const status = result && result[REPLY] ? result.status : 200;
       const payload = result && result[REPLY] ? result.body : result;
       entry.status = status;
@@ -322,6 +324,7 @@ export async function startCloud(options = {}) {
     faults,
     log,
     router,
+    settings,
     async close() {
       for (const res of hanging) res.destroy();
       for (const socket of sockets) socket.destroy();

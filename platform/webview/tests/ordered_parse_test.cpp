@@ -6,7 +6,6 @@
 #include "platform/webview/ordered_parse.hpp"
 
 using namespace velmora::shell;
-using ojson = nlohmann::ordered_json;
 
 namespace {
 
@@ -50,7 +49,7 @@ TEST(OrderedParse, AgreesWithTheLibrary) {
   };
   for (const auto& text : texts) {
     auto ours = parse_ordered_json(text);
-    auto theirs = ojson::parse(text, nullptr, false);
+    auto theirs = json::parse(text, nullptr, false);
     ASSERT_EQ(ours.has_value(), !theirs.is_discarded()) << text;
     if (!ours) continue;
     EXPECT_EQ(*ours, theirs) << text;
@@ -69,7 +68,7 @@ TEST(OrderedParse, ARepeatedKeyKeepsItsFirstPlaceAndTakesItsLastValue) {
     ASSERT_EQ(value->size(), n);
     auto it = value->begin();
     EXPECT_EQ(it.key(), "k0");
-    EXPECT_EQ(*it, ojson::array({0}));
+    EXPECT_EQ(*it, json::array({0}));
     ++it;
     EXPECT_EQ(it.key(), "k1");
     EXPECT_EQ(*it, "again");

@@ -5,20 +5,19 @@
 
 using namespace velmora;
 using namespace velmora::gattway;
-using testing_json = nlohmann::ordered_json;
 
 namespace {
 
 const char* kEcg = "0000ec09-0000-1000-8000-00805f9b34fb";
 
-shell::Call call_of(const std::string& name, testing_json args, bool bytes = false) {
+shell::Call call_of(const std::string& name, json args, bool bytes = false) {
   shell::Call c{"plugin:gattway|" + name, "gattway", name, std::move(args), bytes, "main",
                 shell::Reply([](shell::Outcome) {}),
-                [](std::uint32_t id) { return shell::Channel(id, [](testing_json) { return true; }); }};
+                [](std::uint32_t id) { return shell::Channel(id, [](json) { return true; }); }};
   return c;
 }
 
-std::string error_of(const std::string& name, testing_json args) {
+std::string error_of(const std::string& name, json args) {
   auto d = cmd::decode(call_of(name, std::move(args)));
   if (!d) return "<not handled>";
   if (*d) return "<ok>";
@@ -27,14 +26,14 @@ std::string error_of(const std::string& name, testing_json args) {
 
 struct Case {
   const char* command;
-  testing_json args;
+  json args;
   const char* expected;  // "<ok>" or the full rejection text
 };
 
 }  // namespace
 
 TEST(Decode, ArgumentTableGivesTheExactTexts) {
-  const testing_json ch = "__CHANNEL__:1";
+  const json ch = "__CHANNEL__:1";
   const std::vector<Case> cases = {
       // scan: timeout, onDevices, allowIbeacons in this order
       {"scan", {{"timeout", 1000}, {"onDevices", ch}, {"allowIbeacons", false}}, "<ok>"},
@@ -42,7 +41,7 @@ TEST(Decode, ArgumentTableGivesTheExactTexts) {
       {"scan", {{"timeout", 18446744073709551615ull}, {"onDevices", ch}, {"allowIbeacons", true}}, "<ok>"},
       {"scan", {{"timeout", 1000}, {"onDevices", ch}},
        "invalid args `allowIbeacons` for command `scan`: command scan missing required key allowIbeacons"},
-      {"scan", testing_json::object(),
+      {"scan", json::object(),
        "invalid args `timeout` for command `scan`: command scan missing required key timeout"},
       {"scan", {{"timeout", -1}, {"onDevices", ch}, {"allowIbeacons", true}},
        "invalid args `timeout` for command `scan`: invalid value: integer `-1`, expected u64"},
@@ -64,7 +63,7 @@ TEST(Decode, ArgumentTableGivesTheExactTexts) {
       {"send", {{"characteristic", kEcg}, {"data", {1, 2}}, {"writeType", "withResponse"}}, "<ok>"},
       {"send", {{"characteristic", kEcg}, {"service", nullptr}, {"data", {1}}, {"writeType", "withoutResponse"}}, "<ok>"},
       {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", {{"withoutResponse", nullptr}}}}, "<ok>"},
-      {"send", {{"characteristic", kEcg}, {"data", testing_json::array()}, {"writeType", {{"withResponse", nullptr}}}}, "<ok>"},
+      {"send", {{"characteristic", kEcg}, {"data", json::array()}, {"writeType", {{"withResponse", nullptr}}}}, "<ok>"},
       {"send", {{"characteristic", "0000EC09-0000-1000-8000-00805F9B34FB"}, {"data", {1}}, {"writeType", "withResponse"}}, "<ok>"},
       {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", "WithResponse"}},
        "invalid args `writeType` for command `send`: unknown variant `WithResponse`, expected `withResponse` or `withoutResponse`"},
@@ -74,7 +73,7 @@ TEST(Decode, ArgumentTableGivesTheExactTexts) {
        "invalid args `writeType` for command `send`: unknown variant `withresponse`, expected `withResponse` or `withoutResponse`"},
       {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", {{"withResponse", nullptr}, {"withoutResponse", nullptr}}}},
        "invalid args `writeType` for command `send`: invalid value: map, expected map with a single key"},
-      {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", testing_json::object()}},
+      {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", json::object()}},
        "invalid args `writeType` for command `send`: invalid value: map, expected map with a single key"},
       {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", 0}},
        "invalid args `writeType` for command `send`: invalid type: integer `0`, expected enum WriteType"},
@@ -82,7 +81,7 @@ TEST(Decode, ArgumentTableGivesTheExactTexts) {
        "invalid args `writeType` for command `send`: invalid type: null, expected enum WriteType"},
       {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", true}},
        "invalid args `writeType` for command `send`: invalid type: boolean `true`, expected enum WriteType"},
-      {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", testing_json::array()}},
+      {"send", {{"characteristic", kEcg}, {"data", {1}}, {"writeType", json::array()}},
        "invalid args `writeType` for command `send`: invalid type: sequence, expected enum WriteType"},
       {"send", {{"characteristic", kEcg}, {"data", {256}}, {"writeType", "withResponse"}},
        "invalid args `data` for command `send`: invalid value: integer `256`, expected u8"},
@@ -111,7 +110,7 @@ TEST(Decode, ArgumentTableGivesTheExactTexts) {
        "invalid args `data` for command `send_string`: invalid type: sequence, expected a string"},
       // reads and subscriptions
       {"recv", {{"characteristic", kEcg}}, "<ok>"},
-      {"recv_string", testing_json::object(),
+      {"recv_string", json::object(),
        "invalid args `characteristic` for command `recv_string`: command recv_string missing required key characteristic"},
       {"subscribe", {{"characteristic", kEcg}, {"onData", ch}}, "<ok>"},
       {"subscribe", {{"characteristic", kEcg}},
@@ -120,19 +119,19 @@ TEST(Decode, ArgumentTableGivesTheExactTexts) {
        "invalid args `onData` for command `subscribe_string`: invalid value: string \"__CHANNEL__:x\", expected a channel reference"},
       {"unsubscribe", {{"characteristic", kEcg}}, "<ok>"},
       {"scanning_state", {{"update", ch}}, "<ok>"},
-      {"connection_state", testing_json::object(),
+      {"connection_state", json::object(),
        "invalid args `update` for command `connection_state`: command connection_state missing required key update"},
       {"check_permissions", {{"askIfDenied", false}}, "<ok>"},
-      {"check_permissions", testing_json::object(),
+      {"check_permissions", json::object(),
        "invalid args `askIfDenied` for command `check_permissions`: command check_permissions missing required key askIfDenied"},
       {"list_services", {{"address", "AA:BB:CC:DD:EE:FF"}}, "<ok>"},
-      {"stop_scan", testing_json::object(), "<ok>"},
+      {"stop_scan", json::object(), "<ok>"},
       {"disconnect", nullptr, "<ok>"},
-      {"get_adapter_state", testing_json::object(), "<ok>"},
+      {"get_adapter_state", json::object(), "<ok>"},
       // names outside the sixteen are not this plug-in's
-      {"Scan", testing_json::object(), "<not handled>"},
-      {"scan_", testing_json::object(), "<not handled>"},
-      {"get_adapter_State", testing_json::object(), "<not handled>"},
+      {"Scan", json::object(), "<not handled>"},
+      {"scan_", json::object(), "<not handled>"},
+      {"get_adapter_State", json::object(), "<not handled>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
@@ -174,8 +173,8 @@ TEST(Records, DeviceJsonAndOrdering) {
   EXPECT_EQ(j[0]["name"], "Sensor");
   EXPECT_EQ(j[0]["isConnected"], true);
   EXPECT_EQ(j[0]["isBonded"], false);
-  EXPECT_EQ(j[0]["manufacturerData"]["76"], testing_json({1, 2}));
-  EXPECT_EQ(j[0]["serviceData"]["0000ec00-0000-1000-8000-00805f9b34fb"], testing_json({9}));
+  EXPECT_EQ(j[0]["manufacturerData"]["76"], json({1, 2}));
+  EXPECT_EQ(j[0]["serviceData"]["0000ec00-0000-1000-8000-00805f9b34fb"], json({9}));
   EXPECT_EQ(j[0]["services"][0], "0000180f-0000-1000-8000-00805f9b34fb");
   EXPECT_EQ(j[0]["rssi"], -40);
   EXPECT_TRUE(j[0]["txPowerLevel"].is_null());

@@ -18,7 +18,7 @@
 
 namespace velmora::gattway::testing {
 
-using json = nlohmann::ordered_json;
+using shell::json;
 using namespace std::chrono_literals;
 
 class FakeApp final : public shell::AppHandle {

@@ -142,6 +142,8 @@ TEST_F(Plugin, ASecondScanReplacesTheFirstWithoutAFalseInBetween) {
   ASSERT_TRUE(call("scan", {{"timeout", 400}, {"onDevices", second.ref()}, {"allowIbeacons", true}}).ok);
   ASSERT_TRUE(state.wait_count(4));
   EXPECT_EQ(state.values(), (std::vector<json>{false, true, true, false}));
+  // Each channel has its own forwarder: the last list may land just after the false.
+  ASSERT_TRUE(second.wait_count(2));
   EXPECT_EQ(second.size(), 2u);
   const auto first_lists = first.size();
   std::this_thread::sleep_for(300ms);

@@ -15,3 +15,6 @@ export {
   type Service,
   type WriteType,
 } from './records';
+export { useBluetoothLink, BluetoothLink, type BluetoothLinkApi, type EcgPacket } from './useBluetoothLink';
+export { pageScanningFlag, createScanningFlagHub, type ScanningFlagHub } from './scanningFlag';
+export * from './sensorProfile';

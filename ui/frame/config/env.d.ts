@@ -16,4 +16,5 @@ interface ImportMetaEnv {
   readonly VITE_APPLE_SERVICES_ID: string;
   readonly VITE_GOOGLE_AUTH_ORIGIN: string;
   readonly VITE_APPLE_AUTH_ORIGIN: string;
+  readonly VITE_PRIVILEGED_EMAILS?: string;
 }

@@ -88,3 +88,16 @@ export const oauthSettings: OAuthSettings = Object.freeze({
   googleAuthOrigin: required('VITE_GOOGLE_AUTH_ORIGIN').replace(/\/+$/, ''),
   appleAuthOrigin: required('VITE_APPLE_AUTH_ORIGIN').replace(/\/+$/, ''),
 });
+
+/** Trimmed, lower-cased entries of a comma-separated list; blanks dropped. */
+export function emailList(text: string | undefined): readonly string[] {
+  return Object.freeze(
+    (text ?? '')
+      .split(',')
+      .map((entry) => entry.trim().toLowerCase())
+      .filter((entry) => entry !== ''),
+  );
+}
+
+/** Staff e-mail addresses that may search nearby and registered devices by name (a deployment value). */
+export const privilegedEmails: readonly string[] = emailList(import.meta.env.VITE_PRIVILEGED_EMAILS);

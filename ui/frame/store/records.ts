@@ -129,7 +129,7 @@ function utcInstant(text: string): Date {
  * A date of birth on the wire is midnight UTC of the birthday; here it becomes
  * local midnight of the same calendar day, so it shows the same day in every zone.
  */
-function dobFromWire(value: unknown): Date | null {
+export function dobFromWire(value: unknown): Date | null {
   if (value === null || value === undefined || value === '') return null;
   if (value instanceof Date) return new Date(value.getTime());
   if (typeof value === 'number') return new Date(value);

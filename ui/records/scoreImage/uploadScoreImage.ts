@@ -1,6 +1,7 @@
 // Stores the score picture as the new report's image, in the background after a scan upload.
 import { apiV1, type Api } from '../../frame/api/apiClient';
 import { renderScoreImage } from './renderScoreImage';
+import { readLenientNumber } from '../reports/lenientNumber';
 
 export const SCORE_IMAGE_PATH = '/auth/upload-report-image';
 
@@ -26,9 +27,7 @@ export function imageBase64Of(dataUrl: string): string {
  */
 function scoreOf(session: ScoredSession): number {
   if (!session.aiInsights) throw new Error('the answer has no aiInsights');
-  const raw = session.aiInsights.vyqScore;
-  const score = typeof raw === 'string' && raw.trim() !== '' ? Number(raw) : raw;
-  return typeof score === 'number' && Number.isFinite(score) ? score : 0;
+  return readLenientNumber(session.aiInsights.vyqScore) ?? 0;
 }
 
 /**

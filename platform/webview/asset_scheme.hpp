@@ -1,0 +1,42 @@
+#pragma once
+// The in-process scheme app://localhost: the embedded interface served from the asset
+// table, large files decompressed off the main thread.
+
+#include <memory>
+#include <string>
+
+#include <asio/thread_pool.hpp>
+
+#include "platform/context/asset_table.hpp"
+#include "platform/webview/gobject.hpp"
+#include "platform/webview/main_queue.hpp"
+#include "platform/webview/test_hooks.hpp"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+
+namespace velmora::shell {
+
+class AssetScheme {
+ public:
+  AssetScheme(const AssetTable& assets, asio::thread_pool& blocking, MainQueue& main, TestHooks& hooks)
+      : assets_(assets), blocking_(blocking), main_(main), hooks_(hooks) {}
+
+  // Registers the scheme (secure, CORS-enabled) on the context every window uses.
+  void register_on(WebKitWebContext* context);
+
+ private:
+  void on_request(WebKitURISchemeRequest* raw);
+  std::shared_ptr<ServedAsset> load(std::string key) const;
+  void finish(GRef<WebKitURISchemeRequest> request, std::shared_ptr<ServedAsset> asset);
+
+  const AssetTable& assets_;
+  asio::thread_pool& blocking_;
+  MainQueue& main_;
+  TestHooks& hooks_;
+};
+
+// Main thread: answers `request` with the file (200, its type and length).
+void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset);
+
+}  // namespace velmora::shell

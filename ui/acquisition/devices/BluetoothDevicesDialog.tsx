@@ -1,0 +1,71 @@
+// The device picker of the monitor, kiosk and settings screens: scans while open, stops when closed.
+import { useEffect, useRef, useState } from 'react';
+import { Dialog } from 'primereact/dialog';
+import { AppButton } from '../../frame/kit';
+import { useLayoutMode } from '../../frame/platform/layoutMode';
+import { useAppSelector } from '../../frame/store/storeHooks';
+import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
+import type { LinkDevice } from '../bluetooth/sensorProfile';
+import { DeviceCard } from './DeviceCard';
+import { withSelectedFirst } from './syntheticDevice';
+import './devices.css';
+
+export interface BluetoothDevicesDialogProps {
+  open: boolean;
+  onClose: () => void;
+}
+
+export function BluetoothDevicesDialog({ open, onClose }: BluetoothDevicesDialogProps) {
+  const { scanBluetoothDevices, stopBluetoothScan, scanningBluetoothDevices } = useBluetoothLink();
+  const selected = useAppSelector((state) => state.device.device);
+  const layout = useLayoutMode();
+  const [devices, setDevices] = useState<LinkDevice[]>([]);
+  const scanned = useRef(false);
+
+  useEffect(() => {
+    if (open) {
+      scanned.current = true;
+      void scanBluetoothDevices(setDevices);
+      return undefined;
+    }
+    if (scanned.current) {
+      scanned.current = false;
+      stopBluetoothScan().catch((error: unknown) => console.warn('Stopping the scan failed:', error));
+    }
+    setDevices([]);
+    return undefined;
+  }, [open, scanBluetoothDevices, stopBluetoothScan]);
+
+  const width = layout.isMobile
+    ? { width: '100%', maxWidth: 400 }
+    : layout.isTablet
+      ? { width: 480, maxWidth: 'calc(100vw - 32px)' }
+      : undefined;
+  const rows = withSelectedFirst(devices, selected);
+
+  return (
+    <Dialog
+      header={
+        <span>
+          Bluetooth Devices {scanningBluetoothDevices ? <i className="pi pi-spinner pi-spin" aria-label="Scanning" /> : null}
+        </span>
+      }
+      visible={open}
+      onHide={onClose}
+      draggable={false}
+      resizable={false}
+      style={width}
+      footer={
+        <AppButton severity="secondary" onClick={onClose}>
+          Close
+        </AppButton>
+      }
+    >
+      <div className="device-dialog-list">
+        {rows.map((device) => (
+          <DeviceCard key={device.address} device={device} connected={device.address === selected?.id} />
+        ))}
+      </div>
+    </Dialog>
+  );
+}

@@ -1,0 +1,15 @@
+// Who may run the long (240 s) scan, and the duration a scan actually gets.
+import type { HrSessionDuration } from '../../frame/store/sessionSlice';
+import type { User } from '../../frame/store/records';
+
+const CORE_SCAN_ROLES = ['admin', 'tester'];
+
+export function canUseCoreScan(user: Pick<User, 'id' | 'system_role'> | null | undefined): boolean {
+  return user?.id !== null && user?.id !== undefined && CORE_SCAN_ROLES.includes(user.system_role ?? '');
+}
+
+export function effectiveScanDuration(setting: HrSessionDuration | number, user: Pick<User, 'id' | 'system_role'> | null | undefined): HrSessionDuration {
+  return setting === 240 && canUseCoreScan(user) ? 240 : 90;
+}
+
+export const ScanDurationRule = { canUseCoreScan, effectiveScanDuration } as const;

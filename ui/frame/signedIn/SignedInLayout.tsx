@@ -1,0 +1,185 @@
+// Every signed-in page: the lease keeper, deep links, the access check on forbidden answers,
+// the session guard, the kiosk lock and the navigation frame of the layout mode.
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { useStore } from 'react-redux';
+import { Outlet, useLocation, useNavigate } from 'react-router';
+import { invoke, isNativeShell, listen } from '../bridge';
+import { onForbidden } from '../api/apiClient';
+import { identity } from '../identity/identityService';
+import { ScreenStack, useToast } from '../kit';
+import { SidebarProvider } from '../layout/SidebarContext';
+import { useLayoutMode } from '../platform/layoutMode';
+import { QueryKeys } from '../platform/queryKeys';
+import { UserService } from '../session/userService';
+import { setUser } from '../store/sessionSlice';
+import type { RootState } from '../store/stateStore';
+import { useAppSelector } from '../store/storeHooks';
+import { AppSidebar } from './AppSidebar';
+import { DesktopHeader } from './DesktopHeader';
+import { useFramePieces } from './framePieces';
+import { MobileTabBar } from './MobileTabBar';
+import { NativeStackTransitions } from './NativeStackTransitions';
+import { deepLinkRoute, isKioskPath } from './navigation';
+import { createOrganizationAccessCheck } from './organizationAccessCheck';
+import { runSessionGuard } from './sessionGuard';
+import './signedIn.css';
+
+function useDeepLinks(open: (route: string) => void) {
+  useEffect(() => {
+    if (!isNativeShell()) return undefined;
+    let stopped = false;
+    let unlisten: (() => void) | undefined;
+    const take = (urls: unknown) => {
+      if (!Array.isArray(urls)) return;
+      const route = urls.map((u) => (typeof u === 'string' ? deepLinkRoute(u) : null)).find((r) => r !== null);
+      if (route) open(route);
+    };
+    invoke<unknown>('plugin:deep-link|get_current').then(take, () => undefined);
+    listen<unknown>('deep-link://new-url', (event) => take(event.payload)).then(
+      (stop) => (stopped ? stop() : (unlisten = stop)),
+      () => undefined,
+    );
+    return () => {
+      stopped = true;
+      unlisten?.();
+    };
+  }, [open]);
+}
+
+function Frame({ children }: { children: ReactNode }) {
+  const layout = useLayoutMode();
+  const store = useStore<RootState>();
+  const { pathname } = useLocation();
+  useEffect(() => {
+    UserService.getMyUser().then(
+      (user) => store.dispatch(setUser({ ...user })),
+      () => undefined,
+    );
+  }, [pathname, store]);
+
+  if (layout.isDesktopOS) {
+    return (
+      <div className="signed-in-desktop">
+        <AppSidebar mode="overlay" />
+        <div className="signed-in-column">
+          <DesktopHeader />
+          <main className="signed-in-page">{children}</main>
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="signed-in-row">
+      {layout.isTabletLayout ? <AppSidebar mode="push" /> : null}
+      <div className="signed-in-column">
+        <ScreenStack>
+          <NativeStackTransitions>{children}</NativeStackTransitions>
+          {layout.isTabletLayout ? null : <MobileTabBar />}
+        </ScreenStack>
+      </div>
+    </div>
+  );
+}
+
+export function SignedInLayout({ children }: { children?: ReactNode }) {
+  const { LeaseKeeper } = useFramePieces();
+  const store = useStore<RootState>();
+  const navigate = useNavigate();
+  const { pathname } = useLocation();
+  const toast = useToast();
+  const queryClient = useQueryClient();
+  const [ready, setReady] = useState(false);
+  const userId = useAppSelector((state) => state.auth.user.id);
+  const resetRequired = useAppSelector((state) => state.auth.user.password_reset_required);
+  const organizationId = useAppSelector((state) => state.auth.organization.id);
+  const kioskMode = useAppSelector((state) => state.auth.kioskMode);
+  const replace = useCallback((path: string) => navigate(path, { replace: true }), [navigate]);
+
+  const accessCheck = useMemo(
+    () =>
+      createOrganizationAccessCheck({
+        getState: store.getState,
+        dispatch: store.dispatch,
+        getMyOrganizations: () => UserService.getMyOrganizations(),
+        toast,
+        replace,
+      }),
+    [store, toast, replace],
+  );
+
+  const openDeepLink = useCallback(
+    (route: string) => {
+      void queryClient.invalidateQueries({ queryKey: QueryKeys.billing(store.getState().auth.organization.id ?? null) });
+      navigate(route);
+    },
+    [queryClient, store, navigate],
+  );
+  useDeepLinks(openDeepLink);
+
+  useEffect(() => onForbidden(() => void accessCheck()), [accessCheck]);
+
+  // A newer run cancels the older; an unmount (e.g. the welcome page) cancels the last, so it signs nobody out.
+  const generation = useRef(0);
+  useEffect(() => {
+    const run = ++generation.current;
+    const cancelled = () => generation.current !== run;
+    void runSessionGuard(
+      {
+        getState: store.getState,
+        identityReady: () => identity().ready(),
+        hasIdentityUser: () => identity().currentUser() !== null,
+        signOut: () => identity().signOut(),
+      },
+      cancelled,
+    ).then((outcome) => {
+      if (outcome === 'cancelled') return;
+      if (outcome === 'ready') {
+        setReady(true);
+        return;
+      }
+      setReady(false);
+      replace(outcome === 'login' ? '/auth/login' : '/auth/force-password');
+    });
+    return () => {
+      if (generation.current === run) generation.current += 1;
+    };
+  }, [userId, resetRequired, organizationId, store, replace]);
+
+  useEffect(() => {
+    if (!ready) return;
+    const email = identity().currentUser()?.email;
+    const sync = email
+      ? UserService.syncUser(email).then(
+          (user) => {
+            if (user) store.dispatch(setUser(user));
+          },
+          () => undefined,
+        )
+      : Promise.resolve();
+    void sync.then(() => accessCheck({ force: true }));
+  }, [ready, store, accessCheck]);
+
+  const onKioskPage = isKioskPath(pathname);
+  useEffect(() => {
+    if (kioskMode && !onKioskPage) replace('/kiosk');
+  }, [kioskMode, onKioskPage, replace]);
+
+  const page = children ?? <Outlet />;
+  return (
+    <>
+      <LeaseKeeper />
+      {!ready ? (
+        <div className="signed-in-blank" data-testid="signed-in-blank" />
+      ) : kioskMode ? (
+        onKioskPage ? (
+          <div className="signed-in-kiosk">{page}</div>
+        ) : null
+      ) : (
+        <SidebarProvider>
+          <Frame>{page}</Frame>
+        </SidebarProvider>
+      )}
+    </>
+  );
+}

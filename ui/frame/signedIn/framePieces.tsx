@@ -1,0 +1,18 @@
+// What the signed-in frame shows of the sensor, handed in by the top-level composition
+// (the frame itself must not reach into acquisition).
+import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
+import type { DeviceStatus } from '../store/deviceSlice';
+
+export interface FramePieces {
+  DeviceStatusChip: ComponentType<{ status?: DeviceStatus; deviceType?: string; parts?: 'status' | 'chips' }>;
+  LeaseKeeper: ComponentType;
+}
+
+const Nothing = () => null;
+const FramePiecesContext = createContext<FramePieces>({ DeviceStatusChip: Nothing, LeaseKeeper: Nothing });
+
+export function FramePiecesProvider({ pieces, children }: { pieces: FramePieces; children?: ReactNode }) {
+  return <FramePiecesContext.Provider value={pieces}>{children}</FramePiecesContext.Provider>;
+}
+
+export const useFramePieces = (): FramePieces => useContext(FramePiecesContext);

@@ -1,0 +1,2 @@
+// Import first in a page test: the desktop program on Linux (the platform is read when the layout module loads).
+(window as unknown as { __velmoraOs: { platform: string } }).__velmoraOs = { platform: 'linux' };
