@@ -7,6 +7,7 @@
 #include <asio/post.hpp>
 
 #include "platform/webview/origin.hpp"
+#include "platform/webview/start_marks.hpp"
 
 namespace velmora::shell {
 namespace {
@@ -45,7 +46,7 @@ void AssetScheme::on_request(WebKitURISchemeRequest* raw) {
     return;
   }
   auto* req = request.release();
-  asio::post(blocking_, [this, req, key = std::move(key)]() mutable {
+  asio::post(blocking_.executor(), [this, req, key = std::move(key)]() mutable {
     auto asset = load(std::move(key));
     main_.post([this, req, asset] { finish(GRef<WebKitURISchemeRequest>(req), asset); });
   });
@@ -63,6 +64,7 @@ std::shared_ptr<ServedAsset> AssetScheme::load(std::string key) const {
 void AssetScheme::finish(GRef<WebKitURISchemeRequest> request, std::shared_ptr<ServedAsset> asset) {
   if (hooks_.defer_asset(request, asset)) return;
   respond_asset(request.get(), *asset);
+  start_mark("served", asset->key);
 }
 
 void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset) {
