@@ -3,7 +3,8 @@
 import type { ReactElement } from 'react';
 import { createBrowserRouter, type RouteObject } from 'react-router';
 import { cleanupDeviceOnSignOut } from './acquisition/bluetooth/cleanupDeviceOnSignOut';
-import { DashboardPlaceholder, LoginPlaceholder } from './frame/interim';
+import { authRoutes } from './frame/auth/authRoutes';
+import { DashboardPlaceholder } from './frame/interim';
 import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
@@ -41,10 +42,8 @@ export const routes: RouteObject[] = [
     element: <RootLayout onSignedOut={runSignOutCleanup} />,
     children: [
       { index: true, element: <InterimPage title="Velmora" /> },
-      { path: 'auth', element: <InterimPage title="Sign in" /> },
-      { path: 'auth/login', element: <InterimPage><LoginPlaceholder /></InterimPage> },
+      ...authRoutes,
       signedIn,
-      { path: 'join/:token', element: <InterimPage title="Invitation" /> },
       { path: '*', element: <InterimPage title="Velmora" /> },
     ],
   },

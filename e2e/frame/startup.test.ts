@@ -122,7 +122,8 @@ describe('first identity state', () => {
   test.each([
     ['/patients', '/auth/login'],
     ['/auth', '/auth'],
-    ['/join/abc', '/join/abc'],
+    // The invitation page itself sends a signed-out visitor to sign in (the link is kept).
+    ['/join/abc', '/auth/login'],
   ])('signed out, %s ends on %s', async (start, end) => {
     await withApp(async (app) => {
       await app.session.navigate(`app://localhost${start}`);

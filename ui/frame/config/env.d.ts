@@ -17,4 +17,5 @@ interface ImportMetaEnv {
   readonly VITE_GOOGLE_AUTH_ORIGIN: string;
   readonly VITE_APPLE_AUTH_ORIGIN: string;
   readonly VITE_PRIVILEGED_EMAILS?: string;
+  readonly VITE_PRODUCT_SITE_URL: string;
 }
