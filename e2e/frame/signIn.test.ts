@@ -62,7 +62,7 @@ const pageState = (session: ProgramSession, provider: Provider) =>
        path: location.pathname,
        splash: !!document.getElementById('startup-splash'),
        button: button ? { disabled: button.disabled, text: button.textContent } : null,
-       error: q('sign-in-error')?.textContent ?? null,
+       error: document.querySelector('[role="alert"]')?.textContent ?? null,
        organizationId: q('current-organization')?.getAttribute('data-organization-id') ?? null,
        stored,
      });`,

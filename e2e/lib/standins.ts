@@ -1,7 +1,7 @@
 // The stand-ins a test window talks to, each on free loopback ports (never `make run`'s),
 // and the interface settings that point the program at them (test builds read them from
 // VELMORA_TEST_UI_SETTINGS).
-import { DEFAULT_ORIGINS, startCloud, SIGN_IN_CLIENTS, type Cloud, type Seed } from '../../standins/cloud/server.mjs';
+import { startCloud, SIGN_IN_CLIENTS, type Cloud, type Seed } from '../../standins/cloud/server.mjs';
 import { freePort, startAuthEmulator, type RunningEmulator } from '../../standins/identity/emulator.mjs';
 
 export type UiSettings = Record<`VITE_${string}`, string>;
@@ -20,7 +20,7 @@ export interface StandinOptions {
   /** Start the identity emulator (a few seconds); without it the identity address leads nowhere. */
   identity?: boolean;
   seed?: Seed;
-  /** Web origins (a page server running the web build): the API answers them, and their "/auth/callback" may receive sign-in returns. */
+  /** Web origins (a page server) whose "/auth/callback" may receive sign-in returns. */
   returnOrigins?: string[];
 }
 
@@ -37,7 +37,6 @@ export async function startStandins(options: StandinOptions = {}): Promise<Stand
       projectId: 'demo-velmora',
       seed: options.seed,
       admin: true,
-      origins: [...DEFAULT_ORIGINS, ...(options.returnOrigins ?? [])],
       signIn: { identityUrl, returnOrigins: options.returnOrigins },
     });
   } catch (error) {

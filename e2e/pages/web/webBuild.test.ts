@@ -1,31 +1,42 @@
 // The web build in Chromium on 127.0.0.1: what the document shows before any interface
 // script runs, and where Google and Apple sign-in send the page.
 import { createHash } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
+import { preview, type PreviewServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchChromium } from '../../lib/chromium';
 import { startStandins, type Standins } from '../../lib/standins';
-import { serveWebBuild, webBuildPresent, type WebBuild } from './webBuild';
 
-let web: WebBuild;
+// The built interface (`npm run build:ui`), as a web deployment serves it (unknown paths get index.html).
+const out = fileURLToPath(new URL('../../../out', import.meta.url));
+const built = existsSync(`${out}/index.html`);
+
+let server: PreviewServer;
+let web: { origin: string };
 let standins: Standins;
 let browser: Browser;
 beforeAll(async () => {
-  if (!webBuildPresent()) return;
-  web = await serveWebBuild();
-  standins = await startStandins({ identity: false, returnOrigins: [web.origin] });
+  if (!built) return;
+  server = await preview({ configFile: false, logLevel: 'error', build: { outDir: out }, preview: { host: '127.0.0.1', port: 0, open: false } });
+  const address = server.httpServer.address();
+  if (!address || typeof address === 'string') throw new Error('no port');
+  web = { origin: `http://127.0.0.1:${address.port}` };
+  standins = await startStandins({ identity: false });
+  standins.cloud.allowReturnOrigin(web.origin);
   browser = await launchChromium();
 });
 afterAll(async () => {
   await browser?.close();
   await standins?.stop();
-  await web?.close();
+  await server?.close();
 });
 
 const SIGNED_IN = JSON.stringify({ user: JSON.stringify({ id: 7, email: 'staff@clinic.test' }) });
 const NO_ID = JSON.stringify({ user: JSON.stringify({ email: 'staff@clinic.test' }) });
 
-describe.skipIf(!webBuildPresent())('before the interface scripts run', () => {
+describe.skipIf(!built)('before the interface scripts run', () => {
   test.each([
     ['/', null, true],
     ['/', NO_ID, true],
@@ -102,7 +113,7 @@ async function leave(page: Page, provider: 'google' | 'apple', path: string): Pr
   return { url: new URL(left), attempt: JSON.parse(stored!) };
 }
 
-describe.skipIf(!webBuildPresent())('web sign-in leaves for the provider', () => {
+describe.skipIf(!built)('web sign-in leaves for the provider', () => {
   test('Google: back to the page origin\'s "/auth/callback", with the stored attempt\'s state and its challenge', async () => {
     const page = await signInPage();
     try {
