@@ -72,7 +72,8 @@ describe('start-up layer', () => {
   });
 });
 
-// A signed-in identity session as the identity SDK keeps it in local storage.
+// A signed-in session as a restart finds it: the identity SDK's record and the session slice
+// in local storage, and the user and clinic known to the API.
 async function storeSignedInSession(app: Velmora, standins: Standins): Promise<void> {
   const email = `staff-${Date.now()}@clinic.test`;
   const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
@@ -98,10 +99,23 @@ async function storeSignedInSession(app: Velmora, standins: Standins): Promise<v
     apiKey,
     appName: '[DEFAULT]',
   };
-  await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [
-    `firebase:authUser:${apiKey}:[DEFAULT]`,
-    JSON.stringify(stored),
-  ]);
+  const user = standins.cloud.store.collection('users').insert({ email, full_name: 'Clinic Staff', active: true, password_reset_required: false });
+  const clinic = standins.cloud.store.collection('organizations').insert({ name: 'Riverside Clinic' });
+  standins.cloud.store.collection('memberships').insert({ userId: user.id, organizationId: clinic.id, role: 'owner' });
+  await app.session.execute(
+    `localStorage.setItem(arguments[0], arguments[1]);
+     const slice = JSON.parse(localStorage.getItem('persist:auth') || '{}');
+     slice.user = JSON.stringify(arguments[2]);
+     slice.organization = JSON.stringify(arguments[3]);
+     slice.organizations = JSON.stringify([arguments[3]]);
+     localStorage.setItem('persist:auth', JSON.stringify(slice));`,
+    [
+      `firebase:authUser:${apiKey}:[DEFAULT]`,
+      JSON.stringify(stored),
+      { id: user.id, email, full_name: 'Clinic Staff', password_reset_required: false },
+      { id: clinic.id, name: clinic.name, role: 'owner' },
+    ],
+  );
 }
 
 describe('first identity state', () => {
@@ -138,10 +152,13 @@ describe('first identity state', () => {
     try {
       await waitForPage(second);
       await second.session.navigate('app://localhost/');
-      // A restored session's first identity state currently arrives only after one of the
-      // identity SDK's requests times out (about 30 s); the bound leaves room for that.
-      const reached = await until(() => path(second), (p) => p === '/dashboard', 60_000);
+      // The replaced document must not hold the identity SDK's start-up storage: the restored
+      // session is confirmed at once, not after one of its requests times out (30 s).
+      const reached = await until(() => path(second), (p) => p === '/dashboard', 10_000);
       expect(reached).toBe('/dashboard');
+      // The signed-in frame accepts the restored session: it stays.
+      await new Promise((r) => setTimeout(r, 1500));
+      expect(await path(second)).toBe('/dashboard');
     } finally {
       await second.quit();
       removeDirs(dirs);

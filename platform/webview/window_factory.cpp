@@ -76,6 +76,10 @@ View& WindowFactory::create(const WindowConfig& config) {
   v.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                         content.get(), "is-controlled-by-automation",
                                         static_cast<gboolean>(automation_), nullptr));
+  // No back/forward cache: a replaced document would stay suspended with its IndexedDB work
+  // unfinished (the identity SDK opens a database at start-up), and the next document's
+  // identity requests would wait on that database until they time out.
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(v.view), FALSE);
   const auto& bg = config.background_color;
   GdkRGBA rgba{bg[0] / 255.0, bg[1] / 255.0, bg[2] / 255.0, bg[3] / 255.0};
   webkit_web_view_set_background_color(v.view, &rgba);
