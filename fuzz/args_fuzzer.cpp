@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   json parsed = json::parse(text, text + size - 1, nullptr, false);
   if (parsed.is_discarded()) parsed = std::string(text, size - 1);
 
-  Call call{"plugin:fuzz|decode", "fuzz", "decode", std::move(parsed), (flags & 1) != 0, "main",
+  Call call{"plugin:fuzz|decode",  "fuzz", "decode", std::move(parsed), (flags & 1) != 0, "main",
             Reply([](Outcome) {}), nullptr};
   if (flags & 2) call.channels = [](std::uint32_t id) { return Channel(id, [](json) { return true; }); };
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/check.hpp"
 #include "platform/context/asset_builder.hpp"
 #include "platform/context/asset_table.hpp"
-#include "fuzz/check.hpp"
 
 using namespace velmora;
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define check(condition)                                                                  \
-  do {                                                                                    \
-    if (!(condition)) {                                                                   \
-      std::fprintf(stderr, "invariant broken at line %d: %s\n", __LINE__, #condition);    \
-      std::abort();                                                                       \
-    }                                                                                     \
+#define check(condition)                                                               \
+  do {                                                                                 \
+    if (!(condition)) {                                                                \
+      std::fprintf(stderr, "invariant broken at line %d: %s\n", __LINE__, #condition); \
+      std::abort();                                                                    \
+    }                                                                                  \
   } while (0)

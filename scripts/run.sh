@@ -69,18 +69,21 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
   else
     reused+=("identity emulator :$IDENTITY_PORT")
   fi
+  # The cloud stand-in makes the demo accounts on the emulator as it starts: emulator first.
+  if [[ -n "${started_identity:-}" ]]; then
+    wait_for "identity emulator" "$started_identity" "$logs/identity.log" || { stop_standins; exit 1; }
+  fi
   if [[ "$cloud" == start ]]; then
-    # With it: the sign-in origin and the fake Google and Apple pages, each on its own port.
+    # With it: the sign-in origin and the fake Google and Apple pages, each on its own port;
+    # the demo clinics (README); the codes it "e-mails" go to the log and to this terminal.
     node standins/cloud/main.mjs --port "$CLOUD_PORT" --auth-port "$AUTH_PORT" --providers-port "$PROVIDERS_PORT" \
-      --identity-url "http://127.0.0.1:${IDENTITY_PORT}" >"$logs/cloud.log" 2>&1 &
+      --identity-url "http://127.0.0.1:${IDENTITY_PORT}" --demo --print-codes \
+      > >(tee "$logs/cloud.log" | grep --line-buffered '^code: ' | sed -u 's/^/run.sh: e-mailed /' >&2) 2>&1 &
     pids+=($!)
     started_cloud=$!
     started+=("cloud :$CLOUD_PORT")
   else
     reused+=("cloud stand-in :$CLOUD_PORT")
-  fi
-  if [[ -n "${started_identity:-}" ]]; then
-    wait_for "identity emulator" "$started_identity" "$logs/identity.log" || { stop_standins; exit 1; }
   fi
   if [[ -n "${started_cloud:-}" ]]; then
     wait_for "cloud stand-in" "$started_cloud" "$logs/cloud.log" || { stop_standins; exit 1; }

@@ -51,7 +51,8 @@ void append_debug_line(const std::filesystem::path& dir, std::string_view messag
   if (folder.fd < 0) return;
   // O_NONBLOCK: a FIFO put at the path must not hold the caller until someone reads it;
   // anything but a regular file is then refused.
-  Fd file{::openat(folder.fd, kDebugLogName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)};
+  Fd file{
+      ::openat(folder.fd, kDebugLogName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)};
   if (file.fd < 0) return;
   struct stat st {};
   if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;

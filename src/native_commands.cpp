@@ -8,7 +8,8 @@ namespace velmora {
 
 using shell::args::required;
 
-bool handle_native_command([[maybe_unused]] shell::AppHandle& app, shell::Call& call, const std::filesystem::path& debug_dir) {
+bool handle_native_command([[maybe_unused]] shell::AppHandle& app, shell::Call& call,
+                           const std::filesystem::path& debug_dir) {
   const std::string& name = call.name;
   if (name == "start_ecg_log") {
     call.reply.resolve();

@@ -19,7 +19,8 @@ void register_entries(shell::Builder& builder) {
   // A sign-in's callback comes back as a second launch: the deep-link service offers
   // each arriving URL to the running authentication session first, which takes only the
   // Google and Apple returns of the sign-in pages; every other link stays a deep link.
-  auto auth_sessions = std::make_shared<plugins::AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
+  auto auth_sessions =
+      std::make_shared<plugins::AuthSessionBroker>(std::vector<std::string>{"auth/callback", "auth/apple"});
 
   // 1. A second launch folds into the running copy.
   builder.plugin(std::make_unique<shell::SingleInstanceGuard>(on_second_instance));

@@ -10,6 +10,7 @@
 #include "config/generated_context.hpp"
 #include "platform/core/log.hpp"
 #include "platform/webview/application.hpp"
+#include "platform/webview/start_marks.hpp"
 #include "src/context_thread.hpp"
 #include "src/native_commands.hpp"
 #include "src/registration.hpp"
@@ -29,23 +30,28 @@ shell::CommandHandler program_command_handler([[maybe_unused]] ApplicationProbe 
 }
 
 void run(int argc, char** argv) {
+  shell::start_mark("main");
   log::install_console_sink();
   auto builder = shell::Builder::default_builder();
   register_entries(builder);
 #ifdef VELMORA_TEST_BUILD
   const char* ui_settings = std::getenv("VELMORA_TEST_UI_SETTINGS");
-  builder.plugin(std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
+  builder.plugin(
+      std::make_unique<TestUiSettings>(ui_settings ? std::optional<std::string>(ui_settings) : std::nullopt));
 #endif
   auto probe = std::make_shared<const shell::Application*>(nullptr);
   builder.invoke_handler(program_command_handler(probe));
+  shell::start_mark("registered");
 
   ApplicationContext context = create_context(build_application_context);
+  shell::start_mark("context");
 
   auto app = shell::build(std::move(builder), std::move(context), std::vector<std::string>(argv, argv + argc));
   if (!app) {
     std::fprintf(stderr, "error while running application: %s\n", app.error().c_str());
     std::exit(101);
   }
+  shell::start_mark("built");
   *probe = app->get();
   int status = (*app)->run();
   std::fflush(nullptr);

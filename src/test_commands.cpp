@@ -26,7 +26,8 @@ shell::CommandHandler with_test_commands(shell::CommandHandler inner, std::share
   return [inner = std::move(inner), app, held](shell::AppHandle& handle, shell::Call& call) -> bool {
     if (call.name == "test_startup") {
       shell::json setups = shell::json::array();
-      for (const auto& r : (*app)->setup_records()) setups.push_back({{"name", r.name}, {"windowExisted", r.window_existed}});
+      for (const auto& r : (*app)->setup_records())
+        setups.push_back({{"name", r.name}, {"windowExisted", r.window_existed}});
       call.reply.resolve({{"registrations", (*app)->registrations()}, {"setups", setups}});
       return true;
     }
@@ -56,10 +57,11 @@ shell::CommandHandler with_test_commands(shell::CommandHandler inner, std::share
       return true;
     }
     if (call.name == "test_send_held") {
-      shell::answer_on_workers(handle, call, [held, value = call.args.value("value", shell::json())]() -> Result<shell::json> {
-        std::lock_guard lock(held->m);
-        return shell::json(held->channel && held->channel->send(value));
-      });
+      shell::answer_on_workers(handle, call,
+                               [held, value = call.args.value("value", shell::json())]() -> Result<shell::json> {
+                                 std::lock_guard lock(held->m);
+                                 return shell::json(held->channel && held->channel->send(value));
+                               });
       return true;
     }
     // Answers with its `value`, at once or, with `later`, from the worker pool.

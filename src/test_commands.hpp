@@ -9,7 +9,6 @@
 
 namespace velmora {
 
-shell::CommandHandler with_test_commands(shell::CommandHandler inner,
-                                         std::shared_ptr<const shell::Application*> app);
+shell::CommandHandler with_test_commands(shell::CommandHandler inner, std::shared_ptr<const shell::Application*> app);
 
 }  // namespace velmora

@@ -3,7 +3,7 @@
 import type { ReactElement } from 'react';
 import { createBrowserRouter, type RouteObject } from 'react-router';
 import { cleanupDeviceOnSignOut } from './acquisition/bluetooth/cleanupDeviceOnSignOut';
-import { DashboardPlaceholder, LoginPlaceholder } from './frame/interim';
+import { authRoutes } from './frame/auth/authRoutes';
 import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
@@ -12,7 +12,7 @@ import { MonitorPage, SuperMonitorPage } from './acquisition/monitor';
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
 import { SignedInLayout } from './frame/signedIn/SignedInLayout';
-import { recordPages } from './records';
+import { adminPages, recordPages } from './records';
 
 // The sign-out action waits for it; the root layout starts it at every later sign-out.
 provideSignOutCleanup(cleanupDeviceOnSignOut);
@@ -22,11 +22,11 @@ const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper };
 
 /** Pages built so far; the other signed-in routes render empty inside the frame. */
 const signedInPages: Record<string, ReactElement> = {
-  '/dashboard': <DashboardPlaceholder />,
   '/devices': <DevicesPage />,
   '/monitor': <MonitorPage />,
   '/super-monitor': <SuperMonitorPage />,
   ...recordPages,
+  ...adminPages,
 };
 
 const signedIn: RouteObject = {
@@ -44,10 +44,8 @@ export const routes: RouteObject[] = [
     element: <RootLayout onSignedOut={runSignOutCleanup} />,
     children: [
       { index: true, element: <InterimPage title="Velmora" /> },
-      { path: 'auth', element: <InterimPage title="Sign in" /> },
-      { path: 'auth/login', element: <InterimPage><LoginPlaceholder /></InterimPage> },
+      ...authRoutes,
       signedIn,
-      { path: 'join/:token', element: <InterimPage title="Invitation" /> },
       { path: '*', element: <InterimPage title="Velmora" /> },
     ],
   },

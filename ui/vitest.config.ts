@@ -10,7 +10,7 @@ export default defineConfig({
   envDir: fileURLToPath(new URL('.', import.meta.url)),
   plugins: [react()],
   test: {
-    include: ['ui/**/*.test.{ts,tsx}', 'standins/**/*.test.ts'],
+    include: ['ui/**/*.test.{ts,tsx}', 'standins/**/*.test.ts', 'scripts/**/*.test.ts'],
     exclude: ['**/node_modules/**', 'ui/**/*.live.test.{ts,tsx}'],
     environment: 'jsdom',
     setupFiles: ['ui/test/setup.ts'],

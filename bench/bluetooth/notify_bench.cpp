@@ -57,8 +57,14 @@ struct Sink {
 
 ble::Bytes packet(std::uint32_t n) {
   // The 0xA3 layout of one sample, with a 32-bit counter in place of seq + sample.
-  ble::Bytes b{0xA3, 8, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-               static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n), 0, 0};
+  ble::Bytes b{0xA3,
+               8,
+               static_cast<std::uint8_t>(n >> 24),
+               static_cast<std::uint8_t>(n >> 16),
+               static_cast<std::uint8_t>(n >> 8),
+               static_cast<std::uint8_t>(n),
+               0,
+               0};
   int sum = 0;
   for (std::size_t i = 0; i + 1 < b.size(); ++i) sum += b[i];
   b.back() = static_cast<std::uint8_t>(sum);
@@ -87,7 +93,8 @@ Figures pace(Sink& sink, std::uint32_t count, double rate, Send send) {
   for (std::uint32_t n = 0; n < count; ++n) {
     const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / rate));
     while (Clock::now() < due) {
-      if (due - Clock::now() > std::chrono::microseconds(200)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      if (due - Clock::now() > std::chrono::microseconds(200))
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     {
       std::lock_guard lock(sink.m);
@@ -96,7 +103,8 @@ Figures pace(Sink& sink, std::uint32_t count, double rate, Send send) {
     send(n);
   }
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (sink.count.load() < count && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (sink.count.load() < count && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double secs = std::chrono::duration<double>(Clock::now() - start).count();
   std::lock_guard lock(sink.m);
   Figures f;
@@ -153,9 +161,8 @@ Figures through_plugin(std::uint32_t count, double rate) {
 Figures plain_send(std::uint32_t count, double rate) {
   asio::thread_pool pool(1);
   Sink sink;
-  auto f = pace(sink, count, rate, [&](std::uint32_t n) {
-    asio::post(pool, [&sink, n] { sink.take(json(packet(n))); });
-  });
+  auto f =
+      pace(sink, count, rate, [&](std::uint32_t n) { asio::post(pool, [&sink, n] { sink.take(json(packet(n))); }); });
   pool.join();
   return f;
 }

@@ -39,8 +39,9 @@ int main() {
 
   std::printf("table: %zu files, %zu scripts, %zu displacements, %zu bytes stored for %zu (%.1f%%), built in %.1f us\n",
               table.size(), table.script_hashes().size(), table.displacements().size(), table.compressed_bytes(),
-              table.uncompressed_bytes(), 100.0 * static_cast<double>(table.compressed_bytes()) /
-                                              static_cast<double>(std::max<std::size_t>(table.uncompressed_bytes(), 1)),
+              table.uncompressed_bytes(),
+              100.0 * static_cast<double>(table.compressed_bytes()) /
+                  static_cast<double>(std::max<std::size_t>(table.uncompressed_bytes(), 1)),
               build_us);
 
   const std::size_t rounds = 2'000'000;
@@ -64,8 +65,9 @@ int main() {
   std::size_t largest_size = 0;
   for (const auto& s : table.slots())
     if (s.size > largest_size) largest_size = s.size, largest = "app://localhost" + std::string(s.key);
-  for (const std::string& uri : {std::string("app://localhost/index.html"), std::string("app://localhost/dashboard?tab=1"),
-                                std::string("app://localhost/no/such/route"), largest}) {
+  for (const std::string& uri :
+       {std::string("app://localhost/index.html"), std::string("app://localhost/dashboard?tab=1"),
+        std::string("app://localhost/no/such/route"), largest}) {
     const ServedAsset first = serve_asset(table, uri);
     const double ns = ns_per_call(200, [&](std::size_t) { bytes += serve_asset(table, uri).bytes.size(); });
     std::printf("serve_asset %-34s -> %-22s %8zu bytes  %.1f us per request\n", uri.c_str(), first.key.c_str(),

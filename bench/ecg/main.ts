@@ -1,12 +1,7 @@
 // ECG benchmarks: figures and ratios, printed. Nothing here is a test.
-import { DemoEcgGenerator } from '../../ui/acquisition/demo/demoEcgGenerator';
-import { PeakStream } from '../../ui/acquisition/detection/peakStream';
-import { ManualClock } from '../../ui/acquisition/engine/clock';
-import { RozevAzuriro } from '../../ui/acquisition/engine/rozevAzuriro';
-import { loadRecord100, matchBeats, type MatchFigures } from '../../ui/acquisition/fixtures/record100';
-import { buildFinalScanResult } from '../../ui/acquisition/hrv/finalScanResult';
-import { buildScanSubmission } from '../../ui/acquisition/hrv/scanSubmission';
-import { Replay } from '../../ui/acquisition/testing/synthetic';
+import { DemoEcgGenerator, PeakStream, RozevAzuriro, buildFinalScanResult, buildScanSubmission } from '../../ui/acquisition';
+import { loadRecord100, matchBeats, type MatchFigures } from '../../ui/acquisition/fixtures';
+import { ManualClock, Replay } from '../../ui/acquisition/testing';
 import { sweepFrameTimes } from './sweepFrames';
 
 const quiet = { warn: () => {}, info: () => {} };

@@ -1,6 +1,7 @@
 // The yardstick: a bare WebKitGTK program that shows the same interface files from
 // memory, prints "loaded" at the page's load event, then times page-to-native round
-// trips on the native side exactly as the shell's bench mode does.
+// trips on the native side exactly as the shell's bench mode does. Its start-up marks
+// carry the names of the shell's matching phases.
 //   bench_shell_bare <interface folder> <round trips>
 
 #include <gtk/gtk.h>
@@ -17,8 +18,11 @@
 #include <vector>
 
 #include "platform/webview/round_trips.hpp"
+#include "platform/webview/start_marks.hpp"
 
 namespace {
+
+using velmora::shell::print_start_mark;
 
 std::map<std::string, std::string> files;
 velmora::shell::RoundTrips trips;
@@ -40,6 +44,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(it->second.size()), type_of(it->first));
   g_object_unref(stream);
   g_bytes_unref(bytes);
+  print_start_mark("served", it->first);
 }
 
 // The answer is a value of the message's own context, as in the shell.
@@ -47,21 +52,25 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), "{\"ok\":\"0.11.0\"}");
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
-  if (trips.arrived()) gtk_main_quit();
+  if (trips.arrived()) velmora::shell::RoundTrips::finish([] { gtk_main_quit(); });
   return TRUE;
 }
 
 void on_load(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
+  print_start_mark("loaded");
   std::printf("loaded\n");
   std::fflush(stdout);
-  std::string script = trips.page_script("window.webkit.messageHandlers.bench");
-  webkit_web_view_evaluate_javascript(v, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  velmora::shell::RoundTrips::when_released([v] {
+    std::string script = trips.page_script("window.webkit.messageHandlers.bench");
+    webkit_web_view_evaluate_javascript(v, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  print_start_mark("main");
   if (argc < 3) return 2;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
     if (!entry.is_regular_file()) continue;
@@ -70,12 +79,14 @@ int main(int argc, char** argv) {
         std::string(std::istreambuf_iterator<char>(in), {});
   }
   trips.expect(std::stoi(argv[2]));
+  print_start_mark("files read");
   gtk_init(&argc, &argv);
-
+  print_start_mark("gtk started");
 
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "bench", serve, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "bench");
+  print_start_mark("web context");
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
   g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message), nullptr);
@@ -83,12 +94,14 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 600);
   gtk_window_maximize(GTK_WINDOW(window));
-  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(view, "bench://localhost/index.html");
+  print_start_mark("window");
   gtk_main();
   trips.print();
   return 0;

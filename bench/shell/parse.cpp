@@ -43,10 +43,11 @@ int main() {
   double per_key[3] = {};
   for (int s = 0; s < 3; ++s) {
     std::string text = call_with_keys(sizes[s]);
-    per_key[s] = median_ns(s == 2 ? 3 : 7, [&] {
-                   auto r = parse_ipc_message(text);
-                   if (!r || r->args.size() != sizes[s]) std::abort();
-                 }) /
+    per_key[s] = median_ns(s == 2 ? 3 : 7,
+                           [&] {
+                             auto r = parse_ipc_message(text);
+                             if (!r || r->args.size() != sizes[s]) std::abort();
+                           }) /
                  static_cast<double>(sizes[s]);
     std::printf("  %8zu keys (%5.1f MB)  %7.1f ns/key\n", sizes[s], text.size() / 1e6, per_key[s]);
   }

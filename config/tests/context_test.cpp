@@ -102,8 +102,8 @@ TEST(ApplicationContext, DefaultIconAndAssets) {
   EXPECT_EQ(c.default_icon.width, 32);
   EXPECT_EQ(c.default_icon.height, 32);
   ASSERT_EQ(c.default_icon.rgba.size(), 4096u);
-  EXPECT_EQ(c.default_icon.rgba[3], 0);                          // a transparent corner
-  EXPECT_EQ(c.default_icon.rgba[(16 * 32 + 16) * 4 + 3], 255);   // an opaque middle
+  EXPECT_EQ(c.default_icon.rgba[3], 0);                         // a transparent corner
+  EXPECT_EQ(c.default_icon.rgba[(16 * 32 + 16) * 4 + 3], 255);  // an opaque middle
   EXPECT_TRUE(c.assets.contains("/index.html"));
   EXPECT_GT(c.assets.size(), 0u);
 }

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "platform/context/asset_builder.hpp"
 #include "config/generated_assets.hpp"
+#include "platform/context/asset_builder.hpp"
 
 using namespace velmora;
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -81,11 +81,15 @@ TEST_F(ContextGenerator, RefusesBadValues) {
       {with([](json& d) { d["app"]["windows"][0].erase("title"); }), "missing setting app.windows[main].title"},
       {with([](json& d) { d["app"]["windows"][0]["minWidth"] = 5000; }), "minWidth"},
       {with([](json& d) { d["app"]["windows"][0]["maximized"] = "yes"; }), "must be true or false"},
-      {with([](json& d) { d["app"]["windows"][0]["backgroundColor"] = {0, 0, 256, 255}; }), "backgroundColor"},
+      {with([](json& d) {
+         d["app"]["windows"][0]["backgroundColor"] = {0, 0, 256, 255};
+       }),
+       "backgroundColor"},
       {with([](json& d) { d["app"]["windows"].push_back(d["app"]["windows"][0]); }), "used twice"},
       {with([](json& d) { d["plugins"]["updater"]["endpoints"] = {"http://api.example.com/x"}; }), "update endpoint"},
       {with([](json& d) { d["plugins"]["updater"]["pubkey"] = "bm90IGEga2V5"; }), "minisign public-key file"},
-      {with([](json& d) { d["plugins"]["deep-link"]["desktop"]["schemes"] = {"Velmora Link"}; }), "is not a URL scheme"},
+      {with([](json& d) { d["plugins"]["deep-link"]["desktop"]["schemes"] = {"Velmora Link"}; }),
+       "is not a URL scheme"},
       {with([](json& d) { d["bundle"]["icon"] = {"icons/missing.png"}; }), "does not exist"},
       {with([](json& d) { d["bundle"]["icon"] = {"icons/128x128.png"}; }), "must be 32 x 32"},
   };

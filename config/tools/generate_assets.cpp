@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/context/asset_builder.hpp"
 #include "config/tools/cpp_emit.hpp"
+#include "platform/context/asset_builder.hpp"
 
 namespace fs = std::filesystem;
 using namespace velmora;
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   std::size_t stored = 0, raw = 0;
   for (const auto& s : built->slots) {
     slots += "    {" + tools::literal(s.key) + ", " + std::to_string(s.key.size()) + "u, " +
-             std::to_string(blob.size()) + "u, " + std::to_string(s.brotli.size()) + "u, " +
-             std::to_string(s.size) + "u},\n";
+             std::to_string(blob.size()) + "u, " + std::to_string(s.brotli.size()) + "u, " + std::to_string(s.size) +
+             "u},\n";
     blob.append(reinterpret_cast<const char*>(s.brotli.data()), s.brotli.size());
     stored += s.brotli.size();
     raw += s.size;
@@ -78,10 +78,18 @@ int main(int argc, char** argv) {
       "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t velmora_asset_blob[];\n\n"
       "namespace velmora::generated {\nnamespace {\n\n"
       "struct RawSlot {\n  const char* key;\n  std::uint32_t key_size, offset, stored, size;\n};\n\n"
-      "constexpr std::uint64_t kHashKey = " + std::to_string(built->hash_key) + "ull;\n\n"
-      "constexpr perfect_hash::Displacement kDisplacements[] = {\n" + displacements + "    {0u, 0u}};\n\n"
-      "constexpr RawSlot kSlots[] = {\n" + slots + "    {nullptr, 0u, 0u, 0u, 0u}};\n\n"
-      "constexpr const char* kScriptHashes[] = {\n" + hashes + "    nullptr};\n\n"
+      "constexpr std::uint64_t kHashKey = " +
+      std::to_string(built->hash_key) +
+      "ull;\n\n"
+      "constexpr perfect_hash::Displacement kDisplacements[] = {\n" +
+      displacements +
+      "    {0u, 0u}};\n\n"
+      "constexpr RawSlot kSlots[] = {\n" +
+      slots +
+      "    {nullptr, 0u, 0u, 0u, 0u}};\n\n"
+      "constexpr const char* kScriptHashes[] = {\n" +
+      hashes +
+      "    nullptr};\n\n"
       "}  // namespace\n\n"
       "AssetTable asset_table() {\n"
       "  std::vector<AssetTable::Slot> slots;\n"
@@ -104,7 +112,9 @@ int main(int argc, char** argv) {
       "  .hidden velmora_asset_blob\n"
       "  .type velmora_asset_blob, @object\n"
       "velmora_asset_blob:\n"
-      "  .incbin " + assembler_string(blob_path.string()) + "\n"
+      "  .incbin " +
+      assembler_string(blob_path.string()) +
+      "\n"
       "  .byte 0\n"  // a non-empty symbol even for an empty blob
       "  .size velmora_asset_blob, . - velmora_asset_blob\n"
       "  .section .note.GNU-stack,\"\",@progbits\n";
@@ -118,8 +128,7 @@ int main(int argc, char** argv) {
       !tools::write_if_changed(out_dir / "assets_blob.S", assembler))
     return die("cannot write into " + out_dir.string());
 
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("velmora_asset_gen: %zu files, %zu scripts, %zu -> %zu bytes (brotli q%d), %zu displacements, %.2f s\n",
               built->slots.size(), built->script_hashes.size(), raw, stored, options.quality,
               built->displacements.size(), seconds);

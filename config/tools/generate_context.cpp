@@ -8,8 +8,8 @@
 #include <png.h>
 
 #include <cctype>
-#include <exception>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
-#include "platform/context/acl.hpp"
 #include "config/tools/cpp_emit.hpp"
+#include "platform/context/acl.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -135,8 +135,8 @@ void check_identifier(const std::string& id) {
 bool valid_scheme(std::string_view s) {
   if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
   for (char c : s)
-    if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) &&
-        c != '+' && c != '-' && c != '.')
+    if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) && c != '+' &&
+        c != '-' && c != '.')
       return false;
   return true;
 }
@@ -144,7 +144,8 @@ bool valid_scheme(std::string_view s) {
 // scheme://host[:port][/path]; returns the host.
 std::string check_url(const std::string& url, const std::set<std::string>& schemes, const std::string& what) {
   const auto sep = url.find("://");
-  if (sep == std::string::npos || !schemes.count(url.substr(0, sep))) error(what + " \"" + url + "\" is not a URL of the expected scheme");
+  if (sep == std::string::npos || !schemes.count(url.substr(0, sep)))
+    error(what + " \"" + url + "\" is not a URL of the expected scheme");
   const std::string rest = url.substr(sep + 3);
   const std::string authority = rest.substr(0, rest.find('/'));
   std::string host = authority;
@@ -158,7 +159,8 @@ std::string check_url(const std::string& url, const std::set<std::string>& schem
   if (host.empty() || host.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-") != std::string::npos)
     error(what + " \"" + url + "\" has a bad host");
   for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) error(what + " \"" + url + "\" holds a blank or control character");
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+      error(what + " \"" + url + "\" holds a blank or control character");
   return host;
 }
 
@@ -208,7 +210,8 @@ std::string window_code(Section w) {
   const auto b = [](bool v) { return v ? "true" : "false"; };
   const auto opt = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string("std::nullopt"); };
   const std::string label = w.text("label");
-  if (label.empty() || label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-/:_") != std::string::npos)
+  if (label.empty() || label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-/:_") !=
+                           std::string::npos)
     error("window label \"" + label + "\" may hold only letters, digits and - / : _");
   const int width = w.number("width", 1, 100000), height = w.number("height", 1, 100000);
   const int min_width = w.number("minWidth", 0, width), min_height = w.number("minHeight", 0, height);
@@ -216,11 +219,13 @@ std::string window_code(Section w) {
   if (!bg.is_array() || bg.size() != 4) error("backgroundColor must be four numbers 0..255");
   std::string colour;
   for (const auto& c : bg) {
-    if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 255) error("backgroundColor must be four numbers 0..255");
+    if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 255)
+      error("backgroundColor must be four numbers 0..255");
     colour += (colour.empty() ? "" : ", ") + std::to_string(c.get<int>());
   }
   const std::string style = w.text("titleBarStyle");
-  if (style != "visible" && style != "transparent" && style != "overlay") error("titleBarStyle must be visible, transparent or overlay");
+  if (style != "visible" && style != "transparent" && style != "overlay")
+    error("titleBarStyle must be visible, transparent or overlay");
   c << "  {\n    WindowConfig w;\n"
     << "    w.label = " << literal(label) << ";\n"
     << "    w.create = " << b(w.flag("create")) << ";\n"
@@ -233,17 +238,33 @@ std::string window_code(Section w) {
     << "    w.x = " << opt(w.optional_number("x", -100000, 100000)) << ";\n"
     << "    w.y = " << opt(w.optional_number("y", -100000, 100000)) << ";\n";
   const std::pair<const char*, const char*> flags[] = {
-      {"center", "center"}, {"maximized", "maximized"}, {"fullscreen", "fullscreen"},
-      {"resizable", "resizable"}, {"maximizable", "maximizable"}, {"minimizable", "minimizable"},
-      {"closable", "closable"}, {"decorations", "decorations"}, {"hiddenTitle", "hidden_title"},
-      {"visible", "visible"}, {"focus", "focus"}, {"focusable", "focusable"},
-      {"transparent", "transparent"}, {"shadow", "shadow"}, {"alwaysOnTop", "always_on_top"},
-      {"alwaysOnBottom", "always_on_bottom"}, {"visibleOnAllWorkspaces", "visible_on_all_workspaces"},
-      {"skipTaskbar", "skip_taskbar"}, {"contentProtected", "content_protected"},
-      {"dragDropEnabled", "drag_drop_enabled"}, {"acceptFirstMouse", "accept_first_mouse"},
-      {"incognito", "incognito"}, {"useHttpsScheme", "use_https_scheme"},
-      {"zoomHotkeysEnabled", "zoom_hotkeys_enabled"}, {"browserExtensionsEnabled", "browser_extensions_enabled"},
-      {"javascriptDisabled", "javascript_disabled"}, {"allowLinkPreview", "allow_link_preview"},
+      {"center", "center"},
+      {"maximized", "maximized"},
+      {"fullscreen", "fullscreen"},
+      {"resizable", "resizable"},
+      {"maximizable", "maximizable"},
+      {"minimizable", "minimizable"},
+      {"closable", "closable"},
+      {"decorations", "decorations"},
+      {"hiddenTitle", "hidden_title"},
+      {"visible", "visible"},
+      {"focus", "focus"},
+      {"focusable", "focusable"},
+      {"transparent", "transparent"},
+      {"shadow", "shadow"},
+      {"alwaysOnTop", "always_on_top"},
+      {"alwaysOnBottom", "always_on_bottom"},
+      {"visibleOnAllWorkspaces", "visible_on_all_workspaces"},
+      {"skipTaskbar", "skip_taskbar"},
+      {"contentProtected", "content_protected"},
+      {"dragDropEnabled", "drag_drop_enabled"},
+      {"acceptFirstMouse", "accept_first_mouse"},
+      {"incognito", "incognito"},
+      {"useHttpsScheme", "use_https_scheme"},
+      {"zoomHotkeysEnabled", "zoom_hotkeys_enabled"},
+      {"browserExtensionsEnabled", "browser_extensions_enabled"},
+      {"javascriptDisabled", "javascript_disabled"},
+      {"allowLinkPreview", "allow_link_preview"},
   };
   for (const auto& [key, member] : flags) c << "    w." << member << " = " << b(w.flag(key)) << ";\n";
   c << "    w.title_bar_style = " << literal(style) << ";\n"
@@ -270,7 +291,8 @@ void check_plugins(const json& plugins) {
     const auto& schemes = desktop.raw("schemes");
     if (!schemes.is_array()) error("deep-link schemes must be a list");
     for (const auto& s : schemes)
-      if (!s.is_string() || !valid_scheme(s.get<std::string>())) error("deep-link scheme " + s.dump() + " is not a URL scheme");
+      if (!s.is_string() || !valid_scheme(s.get<std::string>()))
+        error("deep-link scheme " + s.dump() + " is not a URL scheme");
     const auto& mobile = d.raw("mobile");
     if (!mobile.is_array()) error("plugins.deep-link.mobile must be a list");
     for (const auto& entry : mobile) {
@@ -279,7 +301,8 @@ void check_plugins(const json& plugins) {
       const auto& ms = m.raw("scheme");
       if (!ms.is_array()) error("deep-link mobile scheme must be a list");
       for (const auto& s : ms)
-        if (!s.is_string() || !valid_scheme(s.get<std::string>())) error("deep-link scheme " + s.dump() + " is not a URL scheme");
+        if (!s.is_string() || !valid_scheme(s.get<std::string>()))
+          error("deep-link scheme " + s.dump() + " is not a URL scheme");
     }
   }
 }
@@ -318,7 +341,8 @@ std::string string_list(const std::vector<std::string>& items) {
 
 std::string json_list(const std::vector<json>& items) {
   std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + std::string("parse_compiled_json(") + literal(items[i].dump()) + ")";
+  for (std::size_t i = 0; i < items.size(); ++i)
+    out += (i ? ", " : "") + std::string("parse_compiled_json(") + literal(items[i].dump()) + ")";
   return out + "}";
 }
 
@@ -350,11 +374,14 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
     std::set<std::string> labels;
     for (const auto& w : list) {
       if (!w.is_object() || !w.contains("label") || !w["label"].is_string()) error("every window needs a label");
-      if (!labels.insert(w["label"].get<std::string>()).second) error("window label " + w["label"].dump() + " used twice");
+      if (!labels.insert(w["label"].get<std::string>()).second)
+        error("window label " + w["label"].dump() + " used twice");
       windows << window_code(Section(w, "app.windows[" + w["label"].get<std::string>() + "]"));
     }
     Section sec(app.raw("security"), "app.security");
-    const auto opt_text = [](const std::optional<std::string>& v) { return v ? literal(*v) : std::string("std::nullopt"); };
+    const auto opt_text = [](const std::optional<std::string>& v) {
+      return v ? literal(*v) : std::string("std::nullopt");
+    };
     security = "  ctx.security.csp = " + opt_text(sec.optional_text("csp")) + ";\n" +
                "  ctx.security.dev_csp = " + opt_text(sec.optional_text("devCsp")) + ";\n" +
                "  ctx.security.freeze_prototype = " + (sec.flag("freezePrototype") ? "true" : "false") + ";\n" +
@@ -382,7 +409,8 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
     for (const auto& i : list) {
       if (!i.is_string()) error("bundle.icon must be a list of files");
       const std::string name = i.get<std::string>();
-      if (!fs::is_regular_file(base / name)) error("bundle icon " + name + " does not exist next to " + doc_path.filename().string());
+      if (!fs::is_regular_file(base / name))
+        error("bundle icon " + name + " does not exist next to " + doc_path.filename().string());
       if (icon_path.empty() && name.ends_with(".png")) icon_path = base / name;
       icons.push_back(name);
     }
@@ -424,7 +452,8 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
     c << "constexpr PermissionRow kManifest" << m << "[] = {\n";
     std::string scoped;
     for (const auto& p : man.permissions) {
-      if (p.allow.size() > 1 || p.deny.size() > 1) error("a permission of " + man.name + " names more than one command");
+      if (p.allow.size() > 1 || p.deny.size() > 1)
+        error("a permission of " + man.name + " names more than one command");
       if (!p.scope_allow.empty() || !p.scope_deny.empty()) {
         scoped += "    m.permissions.push_back(acl::Permission{" + literal(p.identifier) + ", {}, {}, " +
                   json_list(p.scope_allow) + ", " + json_list(p.scope_deny) + "});\n";
@@ -435,8 +464,8 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
     }
     c << "    {nullptr, nullptr, nullptr}};\n";
     catalogue << "  {\n    acl::Manifest m{" << literal(man.name) << ", " << string_list(man.default_set) << ", {}};\n"
-              << "    add_rows(m, kManifest" << m << ");\n" << scoped
-              << "    manifests.push_back(std::move(m));\n  }\n";
+              << "    add_rows(m, kManifest" << m << ");\n"
+              << scoped << "    manifests.push_back(std::move(m));\n  }\n";
   }
 
   std::vector<acl::Grant> grants;
@@ -458,8 +487,10 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
   const std::string allowed_rows = table_rows(resolved->allowed);
   const std::string denied_rows = table_rows(resolved->denied);
   c << "struct GrantRow {\n  const char* key;\n  unsigned grant;\n};\n\n"
-    << "constexpr GrantRow kAllowed[] = {\n" << allowed_rows << "    {nullptr, 0u}};\n"
-    << "constexpr GrantRow kDenied[] = {\n" << denied_rows << "    {nullptr, 0u}};\n\n";
+    << "constexpr GrantRow kAllowed[] = {\n"
+    << allowed_rows << "    {nullptr, 0u}};\n"
+    << "constexpr GrantRow kDenied[] = {\n"
+    << denied_rows << "    {nullptr, 0u}};\n\n";
   std::ostringstream grant_code;
   for (const auto& g : grants)
     grant_code << "      acl::Grant{" << (g.local ? "true" : "false") << ", " << string_list(g.windows) << "},\n";
@@ -492,21 +523,18 @@ std::string generate(const fs::path& doc_path, const fs::path& catalogue_path, c
     << "  ctx.product_name = " << literal(product) << ";\n"
     << "  ctx.version = " << literal(version) << ";\n"
     << "  ctx.identifier = " << literal(identifier) << ";\n"
-    << windows.str() << security
-    << "  ctx.dev_url = " << literal(dev_url) << ";\n"
+    << windows.str() << security << "  ctx.dev_url = " << literal(dev_url) << ";\n"
     << "  ctx.frontend_dist = " << literal(frontend_dist) << ";\n"
     << "  ctx.bundle_icons = " << string_list(icons) << ";\n"
     << "  ctx.plugins = parse_compiled_ordered_json(" << literal(plugins.dump()) << ");\n"
     << "  ctx.assets = generated::asset_table();\n"
-    << package
-    << "  std::vector<acl::Manifest> manifests;\n  manifests.reserve(" << manifests->size() << ");\n"
-    << catalogue.str()
-    << "  acl::ResolvedTable table;\n"
-    << "  const std::vector<acl::Grant> grants{\n" << grant_code.str() << "  };\n"
+    << package << "  std::vector<acl::Manifest> manifests;\n  manifests.reserve(" << manifests->size() << ");\n"
+    << catalogue.str() << "  acl::ResolvedTable table;\n"
+    << "  const std::vector<acl::Grant> grants{\n"
+    << grant_code.str() << "  };\n"
     << "  add_grants(table.allowed, kAllowed, grants);\n"
     << "  add_grants(table.denied, kDenied, grants);\n"
-    << scopes.str()
-    << "  ctx.permissions = Permissions(std::move(manifests), std::move(table));\n"
+    << scopes.str() << "  ctx.permissions = Permissions(std::move(manifests), std::move(table));\n"
     << "  ctx.default_icon = Icon{32, 32, {std::begin(kIcon), std::end(kIcon)}};\n"
     << "  return ctx;\n}\n\n}  // namespace velmora\n";
   return c.str();

@@ -12,6 +12,7 @@ import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../
 import { pageTools } from './pageTools';
 
 const fixtures = new URL('../../ui/acquisition/fixtures/mitbih-100/', import.meta.url);
+const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
 const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
 const TRACE = fileURLToPath(new URL('mlii-250hz.i16', fixtures));
 const header = JSON.parse(readFileSync(new URL('record100.json', fixtures), 'utf8')) as { beatSamples250Hz: number[] };
@@ -25,7 +26,7 @@ const { text, path, shows, press, pick, go } = pageTools(() => app);
 
 beforeAll(async () => {
   display = await startDisplay();
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, advertise: [HEART_RATE_SERVICE] }] });
+  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE, HEART_RATE_SERVICE] }] });
   standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
   app = await launchVelmora({ display: display.display, settings: standins.settings, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'UTC' } });
   await waitForPage(app);

@@ -2,10 +2,10 @@
 // first identity state moving the user between the sign-in pages and the start page.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { childrenShown, pageUntil, path, splashState, type SplashState } from './page';
-import { storeSignedInSession } from '../lib/signedIn';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -73,11 +73,25 @@ describe('start-up layer', () => {
   });
 });
 
+// A signed-in session as a restart finds it, for a user and clinic known to the API.
+async function storeNewStaffSession(app: Velmora, standins: Standins): Promise<void> {
+  const email = `staff-${Date.now()}@clinic.test`;
+  const user = standins.cloud.store.collection('users').insert({ email, full_name: 'Clinic Staff', active: true, password_reset_required: false });
+  const clinic = standins.cloud.store.collection('organizations').insert({ name: 'Riverside Clinic' });
+  standins.cloud.store.collection('memberships').insert({ userId: user.id, organizationId: clinic.id, role: 'owner' });
+  await storeSignedInSession(app, standins, {
+    email,
+    user: { id: user.id, email, full_name: 'Clinic Staff', password_reset_required: false },
+    organization: { id: clinic.id, name: clinic.name, role: 'owner' },
+  });
+}
+
 describe('first identity state', () => {
   test.each([
     ['/patients', '/auth/login'],
     ['/auth', '/auth'],
-    ['/join/abc', '/join/abc'],
+    // The invitation page itself sends a signed-out visitor to sign in (the link is kept).
+    ['/join/abc', '/auth/login'],
   ])('signed out, %s ends on %s', async (start, end) => {
     await withApp(async (app) => {
       await app.session.navigate(`app://localhost${start}`);
@@ -98,7 +112,7 @@ describe('first identity state', () => {
       await waitForPage(first);
       // Written once the identity SDK has settled on "nobody", so it cannot clear the record.
       await until(() => path(first), (p) => p === '/auth/login', 10_000);
-      await storeSignedInSession(first, own, { email: `staff-${Date.now()}@clinic.test` });
+      await storeNewStaffSession(first, own);
     } finally {
       await first.quit();
     }
@@ -106,10 +120,13 @@ describe('first identity state', () => {
     try {
       await waitForPage(second);
       await second.session.navigate('app://localhost/');
-      // A restored session's first identity state currently arrives only after one of the
-      // identity SDK's requests times out (about 30 s); the bound leaves room for that.
-      const reached = await until(() => path(second), (p) => p === '/dashboard', 60_000);
+      // The replaced document must not hold the identity SDK's start-up storage: the restored
+      // session is confirmed at once, not after one of its requests times out (30 s).
+      const reached = await until(() => path(second), (p) => p === '/dashboard', 10_000);
       expect(reached).toBe('/dashboard');
+      // The signed-in frame accepts the restored session: it stays.
+      await new Promise((r) => setTimeout(r, 1500));
+      expect(await path(second)).toBe('/dashboard');
     } finally {
       await second.quit();
       removeDirs(dirs);

@@ -1,14 +1,17 @@
 // The update prompt in the real window against the local update server: the offer and
-// its notes, "Later" across a reload, required offers, and a refused signature.
+// its notes, "Later" across a reload, required offers, a refused signature, and "Update"
+// restarting into the new release.
 import { execFileSync } from 'node:child_process';
-import { chmodSync, copyFileSync, mkdtempSync, readFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { SigningKey, manifest, startUpdateServer, type UpdateServer } from '../../standins/updates/server';
+import { SigningKey, manifest, nextRelease, startUpdateServer, type UpdateServer } from '../../standins/updates/server';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
+import { eventually } from '../plugins/desktop';
+import { processesOf } from '../plugins/session';
 import { pageUntil } from './page';
 
 const arch = execFileSync('uname', ['-m'], { encoding: 'utf8' }).trim();
@@ -20,13 +23,19 @@ let server: UpdateServer;
 let key: SigningKey;
 let program: string;
 
+/** A copy of the build's program in a folder of its own (an installation replaces it). */
+function programCopy(): string {
+  const copy = join(mkdtempSync(join(tmpdir(), 'velmora-prompt-')), 'velmora');
+  copyFileSync(velmoraBinary(), copy);
+  chmodSync(copy, 0o755);
+  return copy;
+}
+
 beforeAll(async () => {
   [display, standins, server] = await Promise.all([startDisplay(), startStandins({ identity: false }), startUpdateServer()]);
   key = new SigningKey();
   // A copy of its own, so an installation could never touch the build's program.
-  program = join(mkdtempSync(join(tmpdir(), 'velmora-prompt-')), 'velmora');
-  copyFileSync(velmoraBinary(), program);
-  chmodSync(program, 0o755);
+  program = programCopy();
 });
 afterAll(async () => {
   await server?.close();
@@ -65,11 +74,11 @@ const promptState = `
            error: t('.update-prompt-error'),
            buttons: [...p.querySelectorAll('button')].map((b) => ({ label: b.textContent.trim(), disabled: b.disabled })) };`;
 
-async function withApp(run: (app: Velmora) => Promise<void>) {
+async function withApp(run: (app: Velmora) => Promise<void>, binary = program) {
   const app = await launchVelmora({
     display: display.display,
     settings: standins.settings,
-    binary: program,
+    binary,
     env: {
       VELMORA_TEST_UPDATER_ENDPOINT: `${server.base}/v2/app-versions/macos/updater/{{target}}/{{arch}}/{{current_version}}`,
       VELMORA_TEST_UPDATER_PUBKEY: key.pubkeySetting(),
@@ -139,6 +148,43 @@ describe('update prompt', () => {
       });
     } finally {
       other.remove();
+    }
+  });
+
+  test('"Update" installs and restarts into one process, which checks for updates as the new version', async () => {
+    const installed = programCopy();
+    const release = nextRelease(readFileSync(installed));
+    server.answer('/next-release', { status: 200, body: release, contentType: 'application/octet-stream' });
+    server.answer(manifestPath, {
+      status: 200,
+      body: manifest({ version: '0.12.0', url: `${server.base}/next-release`, signature: key.sign(release) }),
+    });
+    // What the restarted program asks: nothing newer.
+    const nextCheck = manifestPath.replace(/0\.11\.0$/, '0.12.0');
+    server.answer(nextCheck, { status: 204 });
+    let pid = 0;
+    try {
+      await withApp(async (app) => {
+        pid = app.pid;
+        await shown(app);
+        await pageUntil(app, `return !document.getElementById('startup-splash')`, (v) => v === true, 20_000);
+        // The automation connection ends with the old program image.
+        const before = statSync(installed).ino;
+        await app.session.click('.update-prompt-update').catch(() => undefined);
+        // The new file is in place and the same process runs it.
+        await eventually(() => (statSync(installed).ino !== before ? true : undefined), 30_000);
+        expect(readFileSync(installed).equals(release)).toBe(true);
+        await eventually(() => (statSync(`/proc/${pid}/exe`).ino === statSync(installed).ino ? true : undefined), 30_000);
+        await eventually(() => (server.requests.includes(nextCheck) ? true : undefined), 30_000);
+        expect(processesOf(installed)).toEqual([pid]);
+      }, installed);
+    } finally {
+      try {
+        if (pid) process.kill(pid);
+      } catch {
+        // already gone
+      }
+      rmSync(dirname(installed), { recursive: true, force: true });
     }
   });
 });

@@ -37,15 +37,13 @@ export async function storeSignedInSession(app: Velmora, standins: Standins, as:
   };
   await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)]);
   if (!as.user) return;
-  // redux-persist's form: one object whose members are JSON texts.
-  const slice = {
-    user: JSON.stringify(as.user),
-    hrSessionDuration: '90',
-    organization: JSON.stringify(as.organization ?? { id: null, name: '' }),
-    organizations: JSON.stringify(as.organization ? [as.organization] : []),
-    kioskMode: 'false',
-    showAllNearbyDevices: 'true',
-    _persist: JSON.stringify({ version: -1, rehydrated: true }),
-  };
-  await app.session.execute('localStorage.setItem("persist:auth", arguments[0]);', [JSON.stringify(slice)]);
+  // redux-persist's form: one object whose members are JSON texts; other members stay as stored.
+  await app.session.execute(
+    `const slice = JSON.parse(localStorage.getItem('persist:auth') || '{}');
+     slice.user = JSON.stringify(arguments[0]);
+     slice.organization = JSON.stringify(arguments[1]);
+     slice.organizations = JSON.stringify(arguments[1].id === null ? [] : [arguments[1]]);
+     localStorage.setItem('persist:auth', JSON.stringify(slice));`,
+    [as.user, as.organization ?? { id: null, name: '' }],
+  );
 }

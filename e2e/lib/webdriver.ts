@@ -107,9 +107,47 @@ export class WebDriverSession {
     return this.command('POST', '/window/minimize', {});
   }
   /** A real pointer click on the first element matching `css` (fails when something covers it). */
-  async click(css: string): Promise<void> {
-    const found = (await this.command('POST', '/element', { using: 'css selector', value: css })) as Record<string, string>;
-    await this.command('POST', `/element/${Object.values(found)[0]}/click`, {});
+  async click(css: string | Locator): Promise<void> {
+    await this.clickElement(await this.find(css));
+  }
+  /**
+   * The first element matching the locator, waited for (a page may still be rendering);
+   * `css` is a CSS selector, or a `Locator` for text and XPath.
+   */
+  async find(css: string | Locator, timeoutMs = 10_000): Promise<string> {
+    const locator = typeof css === 'string' ? { using: 'css selector', value: css } : css;
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const found = (await this.command('POST', '/element', locator)) as Record<string, string>;
+        return Object.values(found)[0];
+      } catch (error) {
+        if (!(error instanceof WebDriverError) || error.status !== 404 || Date.now() > deadline) throw error;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    }
+  }
+  async clickElement(element: string): Promise<void> {
+    await this.command('POST', `/element/${element}/click`, {});
+  }
+  /** Clicks the button (or other element) whose whole text is `text`. */
+  async clickText(text: string, tag = 'button'): Promise<void> {
+    await this.clickElement(await this.find(byText(text, tag)));
+  }
+  /** Real keystrokes into the element (it takes the focus first); WebDriver key codes allowed. */
+  async type(css: string | Locator, text: string): Promise<void> {
+    const element = await this.find(css);
+    await this.command('POST', `/element/${element}/value`, { text });
+  }
+  /** Empties a field the way a user does: select all, then Backspace. */
+  async clearByKeys(css: string | Locator): Promise<void> {
+    await this.type(css, `${KEYS.control}a${KEYS.control}${KEYS.backspace}`);
+  }
+  async text(css: string | Locator): Promise<string> {
+    return (await this.command('GET', `/element/${await this.find(css)}/text`)) as string;
+  }
+  async enabled(css: string | Locator): Promise<boolean> {
+    return (await this.command('GET', `/element/${await this.find(css)}/enabled`)) as boolean;
   }
   windowHandles(): Promise<string[]> {
     return this.command('GET', '/window/handles') as Promise<string[]>;
@@ -129,3 +167,23 @@ export class WebDriverSession {
     this.driver.kill('SIGTERM');
   }
 }
+
+export interface Locator {
+  using: 'css selector' | 'xpath' | 'link text' | 'partial link text' | 'tag name';
+  value: string;
+}
+
+/** An XPath string literal of any text (quotes of either kind inside). */
+function xpathLiteral(text: string): string {
+  if (!text.includes("'")) return `'${text}'`;
+  if (!text.includes('"')) return `"${text}"`;
+  return `concat('${text.split("'").join(`', "'", '`)}')`;
+}
+
+/** The first `tag` element whose text, blanks normalised, is exactly `text`. */
+export function byText(text: string, tag = '*'): Locator {
+  return { using: 'xpath', value: `//${tag}[normalize-space(.)=${xpathLiteral(text)}]` };
+}
+
+/** WebDriver's key codes for the keys a test presses. */
+export const KEYS = Object.freeze({ control: '\uE009', backspace: '\uE003', enter: '\uE007', tab: '\uE004' });

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, copyFileSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { SigningKey, manifest, startUpdateServer, type UpdateServer } from '../../standins/updates/server';
+import { SigningKey, manifest, nextRelease, startUpdateServer, type UpdateServer } from '../../standins/updates/server';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, processesOf, programPath } from './session';
 import { startStandins, type Standins } from '../lib/standins';
@@ -23,15 +23,6 @@ let program = '';
 let folder = '';
 let env: NodeJS.ProcessEnv;
 let artefact: Buffer;
-
-// The next release: this very program with its version text moved on (same length).
-function nextRelease(bytes: Buffer): Buffer {
-  const next = Buffer.from(bytes);
-  const from = Buffer.from('0.11.0\0');
-  const to = Buffer.from('0.12.0\0');
-  for (let at = next.indexOf(from); at !== -1; at = next.indexOf(from, at + from.length)) to.copy(next, at);
-  return next;
-}
 
 let standins: Standins;
 beforeAll(async () => {

@@ -29,7 +29,6 @@ afterAll(async () => {
 const run = promisify(execFile);
 const xprop = async (property: string) =>
   (await run('xprop', ['-id', window, property], { env: desktop.env, encoding: 'utf8' })).stdout;
-const state = async () => (await desktop.x11.state(window)).join(' ');
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 const motif = async () => {
   const numbers = (await xprop('_MOTIF_WM_HINTS')).split('=')[1] ?? '';

@@ -4,7 +4,7 @@ import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
-import { launchVelmora, processGone, removeDirs, waitForPage, type Velmora } from '../lib/velmora';
+import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { startStandins, type Standins } from '../lib/standins';
 
 let display: PrivateDisplay;
@@ -89,6 +89,13 @@ test('malformed messages get a clear rejection and the bridge keeps working', as
 test('a remote page in main, or a remote frame, is granted nothing', async () => {
   await app.session.navigate(`${remoteOrigin}/`);
   try {
+    // The local page's own router may still move it while the navigation starts: call only
+    // once the remote document is the one in the window.
+    await until(
+      () => app.session.execute<string>('return location.origin;'),
+      (origin) => origin === remoteOrigin,
+      10_000,
+    );
     for (const cmd of ['plugin:app|version', 'plugin:event|listen', 'append_debug_log'])
       expect(await app.call(cmd, { message: 'remote' }), cmd).toEqual({ err: acl(cmd) });
   } finally {

@@ -275,9 +275,8 @@ asio::awaitable<BleResult<CentralState>> SimAdapter::adapter_state() {
 
 void SimAdapter::emit(CentralEvent event) {
   std::lock_guard lock(m_);
-  std::erase_if(listeners_, [&](auto& l) {
-    return l.try_send(event) == runtime::Queue<CentralEvent>::Sender::Push::Closed;
-  });
+  std::erase_if(listeners_,
+                [&](auto& l) { return l.try_send(event) == runtime::Queue<CentralEvent>::Sender::Push::Closed; });
 }
 
 void SimAdapter::set_powered(bool on) { set_state(on ? CentralState::PoweredOn : CentralState::PoweredOff); }

@@ -66,7 +66,7 @@ class SimPeripheral final : public Peripheral, public std::enable_shared_from_th
     bool connect_hangs = false;                // connect never answers (until cancelled)
     bool lose_connect_event = false;           // link comes up, the event is lost
     bool lose_disconnect_event = false;
-    bool connect_event_without_link = false;   // event arrives, link stays down
+    bool connect_event_without_link = false;  // event arrives, link stays down
     std::optional<std::string> is_connected_error;
     std::optional<std::string> discover_error;
     bool discover_hangs = false;

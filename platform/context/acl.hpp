@@ -30,8 +30,8 @@ struct Manifest {
 
 struct Capability {
   std::string identifier;
-  bool local = true;                 // granted to content of the in-process scheme only
-  std::vector<std::string> windows;  // window label patterns
+  bool local = true;                     // granted to content of the in-process scheme only
+  std::vector<std::string> windows;      // window label patterns
   std::vector<std::string> permissions;  // qualified identifiers
 };
 
@@ -48,7 +48,7 @@ struct Scope {
 struct ResolvedTable {
   std::map<std::string, std::vector<Grant>, std::less<>> allowed;  // "plugin:window|set_fullscreen" -> grants
   std::map<std::string, std::vector<Grant>, std::less<>> denied;
-  std::map<std::string, Scope, std::less<>> global_scopes;        // plug-in name -> scope
+  std::map<std::string, Scope, std::less<>> global_scopes;  // plug-in name -> scope
 };
 
 // "plugin:" + the plug-in's name ("core:" dropped) + "|" + command.

@@ -18,10 +18,10 @@
 namespace velmora {
 
 struct WindowConfig {
-  std::string label;        // "main"
+  std::string label;  // "main"
   bool create = true;
-  std::string url;          // "index.html"
-  std::string title;        // "Velmora"
+  std::string url;    // "index.html"
+  std::string title;  // "Velmora"
   int width = 1200, height = 600, min_width = 300, min_height = 400;
   bool center = false, maximized = true, fullscreen = false;
   bool resizable = true, maximizable = true, minimizable = true, closable = true;
@@ -47,30 +47,35 @@ struct SecuritySettings {
   std::map<std::string, std::string> headers;  // custom response headers: none
   bool asset_protocol = false;
   std::vector<std::string> asset_protocol_scope;  // empty
-  bool global_api = false;  // the shell's script interface is not a page global
+  bool global_api = false;                        // the shell's script interface is not a page global
 };
 
-struct PackageInfo { std::string name, version, authors, description, package_name;
-                     int major = 0, minor = 0, patch = 0; };
-struct Icon { int width = 0, height = 0; std::vector<std::uint8_t> rgba; };
+struct PackageInfo {
+  std::string name, version, authors, description, package_name;
+  int major = 0, minor = 0, patch = 0;
+};
+struct Icon {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
 
 struct ApplicationContext {
-  std::string product_name;            // "Velmora"
-  std::string version;                 // "0.11.0"
-  std::string identifier;              // setting, reverse DNS
-  std::vector<WindowConfig> windows;   // exactly one: "main"
+  std::string product_name;           // "Velmora"
+  std::string version;                // "0.11.0"
+  std::string identifier;             // setting, reverse DNS
+  std::vector<WindowConfig> windows;  // exactly one: "main"
   SecuritySettings security;
-  bool tray_icon = false;              // none
+  bool tray_icon = false;  // none
   bool macos_private_api = false;
-  std::string dev_url;                 // "http://127.0.0.1:3000" (dev builds only)
-  std::string frontend_dist;           // "../out"
+  std::string dev_url;        // "http://127.0.0.1:3000" (dev builds only)
+  std::string frontend_dist;  // "../out"
   std::vector<std::string> bundle_icons;
   // Object: "updater", "deep-link", ...; ordered, the type plug-ins read their section as.
   nlohmann::ordered_json plugins;
   PackageInfo package;
   Permissions permissions;
   AssetTable assets;
-  Icon default_icon;                   // 32 x 32 RGBA (4096 bytes)
+  Icon default_icon;  // 32 x 32 RGBA (4096 bytes)
 };
 
 }  // namespace velmora

@@ -77,8 +77,8 @@ namespace {
 Result<std::vector<std::uint8_t>> compress(std::span<const std::uint8_t> bytes, const Options& o) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(o.quality, o.window_bits, BROTLI_MODE_GENERIC, bytes.size(),
-                             bytes.data(), &size, out.data()))
+  if (!BrotliEncoderCompress(o.quality, o.window_bits, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(), &size,
+                             out.data()))
     return fail("brotli compression failed");
   out.resize(size);
   return out;
@@ -106,7 +106,10 @@ Result<BuiltTable> build(std::vector<SourceFile> files, const Options& options) 
       workers.emplace_back([&] {
         for (std::size_t i; (i = next++) < files.size();) {
           auto c = compress(files[i].bytes, options);
-          if (!c) { failed = true; return; }
+          if (!c) {
+            failed = true;
+            return;
+          }
           compressed[i] = std::move(*c);
         }
       });
@@ -138,8 +141,7 @@ AssetTable make_table(BuiltTable built) {
   std::vector<AssetTable::Slot> slots;
   slots.reserve(storage->slots.size());
   for (const auto& s : storage->slots) slots.push_back({s.key, s.brotli, s.size});
-  return AssetTable(storage->hash_key, storage->displacements, std::move(slots), storage->script_hashes,
-                    storage);
+  return AssetTable(storage->hash_key, storage->displacements, std::move(slots), storage->script_hashes, storage);
 }
 
 }  // namespace velmora::assets

@@ -33,9 +33,9 @@ struct BuiltTable {
 };
 
 struct Options {
-  int quality = 11;     // Brotli quality 0..11
-  int window_bits = 22; // Brotli window 10..24
-  unsigned threads = 0; // 0: one per processor
+  int quality = 11;      // Brotli quality 0..11
+  int window_bits = 22;  // Brotli window 10..24
+  unsigned threads = 0;  // 0: one per processor
 };
 
 // "'sha256-<standard Base64 of the SHA-256 digest>'"

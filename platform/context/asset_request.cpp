@@ -110,8 +110,8 @@ std::string request_path(std::string_view uri) {
 
 std::string resolve_asset_key(const AssetTable& table, std::string_view uri) {
   const std::string path = request_path(uri);
-  const std::array<std::string, 4> candidates{"/" + path, "/" + path + ".html",
-                                              "/" + path + "/index.html", "/index.html"};
+  const std::array<std::string, 4> candidates{"/" + path, "/" + path + ".html", "/" + path + "/index.html",
+                                              "/index.html"};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (table.contains(candidates[i])) return candidates[i];
     if (i + 1 < candidates.size())

@@ -28,9 +28,8 @@ class AssetTable {
   AssetTable() = default;
   // A table over slots laid out by `perfect_hash::build`. `storage` keeps alive whatever
   // the views point into (nothing for the compiled-in table, whose bytes are static).
-  AssetTable(std::uint64_t hash_key, std::vector<perfect_hash::Displacement> displacements,
-             std::vector<Slot> slots, std::vector<std::string> script_hashes,
-             std::shared_ptr<const void> storage = nullptr);
+  AssetTable(std::uint64_t hash_key, std::vector<perfect_hash::Displacement> displacements, std::vector<Slot> slots,
+             std::vector<std::string> script_hashes, std::shared_ptr<const void> storage = nullptr);
 
   // Decompressed bytes of the file at URL path `key` ("/index.html"), or nullopt.
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;

@@ -10,4 +10,4 @@ namespace velmora {
 nlohmann::json parse_compiled_json(std::string_view text);
 // The same, keeping each object's members in the order written (the plug-in sections).
 nlohmann::ordered_json parse_compiled_ordered_json(std::string_view text);
-}
+}  // namespace velmora

@@ -24,8 +24,7 @@ struct KeyHashes {
 
 KeyHashes hashes(std::uint64_t hash_key, std::string_view key);
 
-inline std::uint32_t slot_of(const KeyHashes& h, std::span<const Displacement> displacements,
-                             std::size_t slots) {
+inline std::uint32_t slot_of(const KeyHashes& h, std::span<const Displacement> displacements, std::size_t slots) {
   const Displacement& d = displacements[h.g % displacements.size()];
   const std::uint32_t mixed = d.d2 + h.f1 * d.d1 + h.f2;  // wraps modulo 2^32
   return static_cast<std::uint32_t>(mixed % slots);

@@ -9,10 +9,20 @@ struct State {
   std::uint64_t v0, v1, v2, v3;
 
   void round() {
-    v0 += v1; v1 = std::rotl(v1, 13); v1 ^= v0; v0 = std::rotl(v0, 32);
-    v2 += v3; v3 = std::rotl(v3, 16); v3 ^= v2;
-    v0 += v3; v3 = std::rotl(v3, 21); v3 ^= v0;
-    v2 += v1; v1 = std::rotl(v1, 17); v1 ^= v2; v2 = std::rotl(v2, 32);
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
   }
   void rounds(int n) {
     for (int i = 0; i < n; ++i) round();
@@ -26,8 +36,7 @@ std::uint64_t load_le(const std::uint8_t* p, std::size_t n) {
   return word;
 }
 
-State absorb(int c_rounds, std::uint64_t k0, std::uint64_t k1, bool wide,
-             std::span<const std::uint8_t> message) {
+State absorb(int c_rounds, std::uint64_t k0, std::uint64_t k1, bool wide, std::span<const std::uint8_t> message) {
   State s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
           k1 ^ 0x7465646279746573ULL};
   if (wide) s.v1 ^= 0xee;
@@ -56,8 +65,7 @@ std::uint64_t hash64(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t
   return s.fold();
 }
 
-Hash128 hash128(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t k1,
-                std::span<const std::uint8_t> message) {
+Hash128 hash128(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> message) {
   State s = absorb(c_rounds, k0, k1, true, message);
   s.v2 ^= 0xee;
   s.rounds(d_rounds);

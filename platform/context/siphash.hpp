@@ -15,12 +15,10 @@ struct Hash128 {
 
 std::uint64_t hash64(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t k1,
                      std::span<const std::uint8_t> message);
-Hash128 hash128(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t k1,
-                std::span<const std::uint8_t> message);
+Hash128 hash128(int c_rounds, int d_rounds, std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> message);
 
 inline Hash128 sip13_128(std::uint64_t k0, std::uint64_t k1, std::string_view text) {
-  return hash128(1, 3, k0, k1,
-                 {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  return hash128(1, 3, k0, k1, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace velmora::siphash

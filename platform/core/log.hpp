@@ -23,14 +23,24 @@ inline void install_console_sink() {
 }
 
 template <class... A>
-void trace(spdlog::format_string_t<A...> f, A&&... a) { spdlog::trace(f, std::forward<A>(a)...); }
+void trace(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::trace(f, std::forward<A>(a)...);
+}
 template <class... A>
-void debug(spdlog::format_string_t<A...> f, A&&... a) { spdlog::debug(f, std::forward<A>(a)...); }
+void debug(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::debug(f, std::forward<A>(a)...);
+}
 template <class... A>
-void info(spdlog::format_string_t<A...> f, A&&... a) { spdlog::info(f, std::forward<A>(a)...); }
+void info(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::info(f, std::forward<A>(a)...);
+}
 template <class... A>
-void warn(spdlog::format_string_t<A...> f, A&&... a) { spdlog::warn(f, std::forward<A>(a)...); }
+void warn(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::warn(f, std::forward<A>(a)...);
+}
 template <class... A>
-void error(spdlog::format_string_t<A...> f, A&&... a) { spdlog::error(f, std::forward<A>(a)...); }
+void error(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::error(f, std::forward<A>(a)...);
+}
 
 }  // namespace velmora::log

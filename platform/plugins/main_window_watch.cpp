@@ -41,7 +41,13 @@ gboolean on_map(GSignalInvocationHint*, guint, const GValue*, gpointer data) {
     w->hook = 0;
     if (w->timer) g_source_remove(w->timer);
     w->timer = 0;
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer d) -> gboolean { delete static_cast<Watch*>(d); return G_SOURCE_REMOVE; }, w, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer d) -> gboolean {
+          delete static_cast<Watch*>(d);
+          return G_SOURCE_REMOVE;
+        },
+        w, nullptr);
     return FALSE;
   }
   return TRUE;

@@ -13,8 +13,7 @@ bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; 
 
 Result<std::string> scheme_of(std::string_view text) {
   if (text.empty()) return fail("empty URL");
-  if (text.size() > kMaxLength)
-    return fail("URL longer than " + std::to_string(kMaxLength) + " characters");
+  if (text.size() > kMaxLength) return fail("URL longer than " + std::to_string(kMaxLength) + " characters");
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c <= 0x20 || c >= 0x7f) return fail("malformed URL: character outside printable ASCII");

@@ -25,7 +25,8 @@ struct Outcome {
 };
 
 template <class Fn, class R = std::invoke_result_t<Fn>>
-asio::awaitable<Outcome<std::conditional_t<std::is_void_v<R>, bool, R>>> run_blocking(asio::any_io_executor pool, Fn fn) {
+asio::awaitable<Outcome<std::conditional_t<std::is_void_v<R>, bool, R>>> run_blocking(asio::any_io_executor pool,
+                                                                                      Fn fn) {
   using V = std::conditional_t<std::is_void_v<R>, bool, R>;
   // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
   auto initiation = [pool, fn = std::move(fn)](auto handler) mutable {
@@ -42,13 +43,12 @@ asio::awaitable<Outcome<std::conditional_t<std::is_void_v<R>, bool, R>>> run_blo
         out.error = std::current_exception();
       }
       auto ex = asio::get_associated_executor(handler);
-      asio::post(ex, [handler = std::move(handler), out = std::move(out)]() mutable {
-        std::move(handler)(std::move(out));
-      });
+      asio::post(
+          ex, [handler = std::move(handler), out = std::move(out)]() mutable { std::move(handler)(std::move(out)); });
     });
   };
   auto result = co_await asio::async_initiate<decltype(asio::use_awaitable), void(Outcome<V>)>(std::move(initiation),
-                                                                                                asio::use_awaitable);
+                                                                                               asio::use_awaitable);
   co_return result;
 }
 

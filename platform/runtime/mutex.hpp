@@ -63,18 +63,18 @@ class AsyncMutex {
     if (auto g = try_lock(); g.owns()) co_return g;
     auto state = state_;
     auto park = [state](std::shared_ptr<Pending<Unit>> p) {
-          std::lock_guard lock(state->m);
-          if (!state->locked) {
-            state->locked = true;
-            p->complete({}, Unit{});
-          } else {
-            state->waiters.push_back(std::move(p));
-          }
-        };
+      std::lock_guard lock(state->m);
+      if (!state->locked) {
+        state->locked = true;
+        p->complete({}, Unit{});
+      } else {
+        state->waiters.push_back(std::move(p));
+      }
+    };
     auto forget = [state](const std::shared_ptr<Pending<Unit>>& p) {
-          std::lock_guard lock(state->m);
-          std::erase(state->waiters, p);
-        };
+      std::lock_guard lock(state->m);
+      std::erase(state->waiters, p);
+    };
     co_await suspend<Unit>(asio::use_awaitable, std::move(park), std::move(forget));
     co_return Guard(state);
   }
@@ -100,7 +100,10 @@ class Guarded {
     Lock(AsyncMutex::Guard g, T* v) : guard_(std::move(g)), value_(v) {}
     T& operator*() const { return *value_; }
     T* operator->() const { return value_; }
-    void unlock() { guard_.unlock(); value_ = nullptr; }
+    void unlock() {
+      guard_.unlock();
+      value_ = nullptr;
+    }
 
    private:
     AsyncMutex::Guard guard_;

@@ -47,9 +47,7 @@ class PendingImpl final : public Pending<T> {
  private:
   void invoke(std::error_code ec, T value) override {
     auto ex = asio::get_associated_executor(handler_);
-    asio::post(ex, [h = std::move(handler_), ec, v = std::move(value)]() mutable {
-      std::move(h)(ec, std::move(v));
-    });
+    asio::post(ex, [h = std::move(handler_), ec, v = std::move(value)]() mutable { std::move(h)(ec, std::move(v)); });
   }
   Handler handler_;
 };

@@ -77,23 +77,23 @@ class Queue {
       }
       auto v = std::make_shared<std::optional<T>>(std::move(value));
       auto park = [state, v](std::shared_ptr<Pending<bool>> p) {
-            std::unique_lock lock(state->m);
-            if (!state->open()) {
-              lock.unlock();
-              p->complete({}, false);
-              return;
-            }
-            if (state->has_room()) {
-              deliver(*state, std::move(**v), lock);
-              p->complete({}, true);
-              return;
-            }
-            state->send_waiters.push_back(SendWaiter{std::move(p), std::move(**v)});
-          };
+        std::unique_lock lock(state->m);
+        if (!state->open()) {
+          lock.unlock();
+          p->complete({}, false);
+          return;
+        }
+        if (state->has_room()) {
+          deliver(*state, std::move(**v), lock);
+          p->complete({}, true);
+          return;
+        }
+        state->send_waiters.push_back(SendWaiter{std::move(p), std::move(**v)});
+      };
       auto forget = [state](const std::shared_ptr<Pending<bool>>& p) {
-            std::lock_guard lock(state->m);
-            std::erase_if(state->send_waiters, [&](const SendWaiter& w) { return w.pending == p; });
-          };
+        std::lock_guard lock(state->m);
+        std::erase_if(state->send_waiters, [&](const SendWaiter& w) { return w.pending == p; });
+      };
       bool ok = co_await suspend<bool>(asio::use_awaitable, std::move(park), std::move(forget));
       co_return ok;
     }
@@ -166,22 +166,22 @@ class Queue {
         if (state->senders == 0) co_return std::nullopt;
       }
       auto park = [state](std::shared_ptr<Pending<std::optional<T>>> p) {
-            std::unique_lock lock(state->m);
-            if (!state->items.empty()) {
-              T v = pop(*state);
-              lock.unlock();
-              p->complete({}, std::move(v));
-            } else if (state->senders == 0) {
-              lock.unlock();
-              p->complete({}, std::nullopt);
-            } else {
-              state->recv_waiter = std::move(p);
-            }
-          };
+        std::unique_lock lock(state->m);
+        if (!state->items.empty()) {
+          T v = pop(*state);
+          lock.unlock();
+          p->complete({}, std::move(v));
+        } else if (state->senders == 0) {
+          lock.unlock();
+          p->complete({}, std::nullopt);
+        } else {
+          state->recv_waiter = std::move(p);
+        }
+      };
       auto forget = [state](const std::shared_ptr<Pending<std::optional<T>>>& p) {
-            std::lock_guard lock(state->m);
-            if (state->recv_waiter == p) state->recv_waiter.reset();
-          };
+        std::lock_guard lock(state->m);
+        if (state->recv_waiter == p) state->recv_waiter.reset();
+      };
       auto result = co_await suspend<std::optional<T>>(asio::use_awaitable, std::move(park), std::move(forget));
       co_return result;
     }

@@ -61,8 +61,7 @@ class Task {
     t.state_ = std::make_shared<State>(ex);
     auto state = t.state_;
     asio::co_spawn(
-        state->strand,
-        [body = std::move(body)]() mutable -> asio::awaitable<void> { co_await body(); },
+        state->strand, [body = std::move(body)]() mutable -> asio::awaitable<void> { co_await body(); },
         asio::bind_cancellation_slot(state->signal.slot(), [state](std::exception_ptr e) {
           state->finish(e ? Ending::Failed : Ending::Completed);
         }));
@@ -104,19 +103,19 @@ class Task {
       if (state->ending != Ending::Running) co_return state->ending;
     }
     auto park = [state](std::shared_ptr<Pending<Ending>> p) {
-          std::unique_lock lock(state->m);
-          if (state->ending != Ending::Running) {
-            Ending e = state->ending;
-            lock.unlock();
-            p->complete({}, std::move(e));
-          } else {
-            state->joiners.push_back(std::move(p));
-          }
-        };
+      std::unique_lock lock(state->m);
+      if (state->ending != Ending::Running) {
+        Ending e = state->ending;
+        lock.unlock();
+        p->complete({}, std::move(e));
+      } else {
+        state->joiners.push_back(std::move(p));
+      }
+    };
     auto forget = [state](const std::shared_ptr<Pending<Ending>>& p) {
-          std::lock_guard lock(state->m);
-          std::erase(state->joiners, p);
-        };
+      std::lock_guard lock(state->m);
+      std::erase(state->joiners, p);
+    };
     auto result = co_await suspend<Ending>(asio::use_awaitable, std::move(park), std::move(forget));
     co_return result;
   }

@@ -58,14 +58,14 @@ class Watch {
         }
       }
       auto park = [state, seen](std::shared_ptr<Pending<bool>> p) {
-            std::lock_guard lock(state->m);
-            if (state->version != seen) p->complete({}, true);
-            else state->waiters.push_back(std::move(p));
-          };
+        std::lock_guard lock(state->m);
+        if (state->version != seen) p->complete({}, true);
+        else state->waiters.push_back(std::move(p));
+      };
       auto forget = [state](const std::shared_ptr<Pending<bool>>& p) {
-            std::lock_guard lock(state->m);
-            std::erase(state->waiters, p);
-          };
+        std::lock_guard lock(state->m);
+        std::erase(state->waiters, p);
+      };
       co_await suspend<bool>(asio::use_awaitable, std::move(park), std::move(forget));
       std::lock_guard lock(state_->m);
       seen_ = state_->version;

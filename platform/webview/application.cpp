@@ -16,7 +16,6 @@
 #include <utility>
 
 #include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 
 #include "platform/core/log.hpp"
 #include "platform/webview/asset_scheme.hpp"
@@ -24,9 +23,11 @@
 #include "platform/webview/dispatcher.hpp"
 #include "platform/webview/event_bus.hpp"
 #include "platform/webview/gobject.hpp"
+#include "platform/webview/lazy_pool.hpp"
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/origin.hpp"
 #include "platform/webview/page_bridge.hpp"
+#include "platform/webview/start_marks.hpp"
 #include "platform/webview/test_hooks.hpp"
 #include "platform/webview/window_factory.hpp"
 
@@ -54,11 +55,9 @@ class Shell final : public Application, public AppHandle {
         registrations_(builder.registrations()),
         user_plugins_(std::move(builder.plugins())),
         setup_hooks_(std::move(builder.setup_hooks())),
-        dispatcher_(
-            [this](std::string_view key, bool local, std::string_view window) {
-              return context_.permissions.allows(key, local, window);
-            },
-            [](std::string_view command) { return acl_rejection(command); }),
+        dispatcher_([this](std::string_view key, bool local,
+                           std::string_view window) { return context_.permissions.allows(key, local, window); },
+                    [](std::string_view command) { return acl_rejection(command); }),
         main_queue_([this] { wake_main(); }),
         workers_(std::max(4u, std::thread::hardware_concurrency())),
         blocking_(4),
@@ -95,6 +94,7 @@ class Shell final : public Application, public AppHandle {
       record_setup(plugin->name());
       if (auto status = plugin->setup(*this); !status)
         return fail("plugin " + plugin->name() + " failed to set up: " + status.error());
+      start_mark("setup", plugin->name());
     }
 
     // Unique on the session bus only when something listens for a second launch.
@@ -104,10 +104,11 @@ class Shell final : public Application, public AppHandle {
       if (second_instance_listeners_.empty()) flags = GApplicationFlags(flags | G_APPLICATION_NON_UNIQUE);
     }
     gtk_app_.reset(gtk_application_new(app_id.c_str(), flags));
-    g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(+[](GApplication*, gpointer self) {
-                       static_cast<Shell*>(self)->on_startup();
-                     }),
-                     this);
+    if (start_marks_enabled())
+      g_signal_connect(gtk_app_.get(), "notify::is-registered",
+                       G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { start_mark("bus registered"); }), nullptr);
+    g_signal_connect(gtk_app_.get(), "startup",
+                     G_CALLBACK(+[](GApplication*, gpointer self) { static_cast<Shell*>(self)->on_startup(); }), this);
     g_signal_connect(gtk_app_.get(), "command-line",
                      G_CALLBACK(+[](GApplication*, GApplicationCommandLine* line, gpointer self) -> int {
                        return static_cast<Shell*>(self)->on_command_line(line);
@@ -140,8 +141,8 @@ class Shell final : public Application, public AppHandle {
     auto it = context_.plugins.find(plugin);
     return it == context_.plugins.end() ? json(nullptr) : *it;
   }
-  asio::any_io_executor workers() override { return workers_.get_executor(); }
-  asio::any_io_executor blocking() override { return blocking_.get_executor(); }
+  asio::any_io_executor workers() override { return workers_.executor(); }
+  asio::any_io_executor blocking() override { return blocking_.executor(); }
   void run_on_main(std::function<void()> fn) override { main_queue_.post(std::move(fn)); }
   void emit(const std::string& event, json payload) override { bus_.emit(event, payload); }
   const std::vector<std::string>& launch_args() const override { return launch_args_; }
@@ -166,12 +167,13 @@ class Shell final : public Application, public AppHandle {
 
  private:
   void wake_main() {
-    g_idle_add_full(G_PRIORITY_DEFAULT,
-                    +[](gpointer self) -> gboolean {
-                      static_cast<Shell*>(self)->main_queue_.drain();
-                      return G_SOURCE_REMOVE;
-                    },
-                    this, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer self) -> gboolean {
+          static_cast<Shell*>(self)->main_queue_.drain();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
   }
 
   void record_setup(std::string name) {
@@ -189,6 +191,7 @@ class Shell final : public Application, public AppHandle {
 
   // --- start-up
   void on_startup() {
+    start_mark("gtk started");
     std::string data_dir, cache_dir;
     if (!hooks_.data_dir().empty()) {
       data_dir = hooks_.data_dir() + "/data";
@@ -206,6 +209,7 @@ class Shell final : public Application, public AppHandle {
         on_ready();
         return native_view(std::string(kMainWindow));
       });
+    start_mark("web context");
     windows_.start(gtk_app_.get(), web_context_.get());
   }
 
@@ -226,8 +230,7 @@ class Shell final : public Application, public AppHandle {
       std::lock_guard lock(listeners_m_);
       listeners = second_instance_listeners_;
     }
-    for (auto& listener : listeners)
-      asio::post(workers_, [listener, args, dir] { listener(args, dir); });
+    for (auto& listener : listeners) asio::post(workers_.executor(), [listener, args, dir] { listener(args, dir); });
     return 0;
   }
 
@@ -236,6 +239,7 @@ class Shell final : public Application, public AppHandle {
     ready_ = true;
     for (const auto& config : context_.windows)
       if (config.create) windows_.create(config);
+    start_mark("window");
     for (auto& hook : setup_hooks_) {
       record_setup(Builder::kSetupHookName);
       if (auto status = hook(*this); !status) {
@@ -244,6 +248,7 @@ class Shell final : public Application, public AppHandle {
         std::exit(101);
       }
     }
+    start_mark("setup hooks");
   }
 
   ApplicationContext context_;
@@ -256,8 +261,9 @@ class Shell final : public Application, public AppHandle {
   Dispatcher dispatcher_;
   EventBus bus_;
   MainQueue main_queue_;
-  asio::thread_pool workers_;
-  asio::thread_pool blocking_;
+  // Started by their first work, after the first paint.
+  LazyPool workers_;
+  LazyPool blocking_;
   bool automation_ = false;
   bool ready_ = false;
   std::optional<int> exit_code_;
@@ -277,8 +283,7 @@ class Shell final : public Application, public AppHandle {
 
 }  // namespace
 
-Result<std::unique_ptr<Application>> build(Builder builder, ApplicationContext context,
-                                           std::vector<std::string> argv) {
+Result<std::unique_ptr<Application>> build(Builder builder, ApplicationContext context, std::vector<std::string> argv) {
   auto shell = std::make_unique<Shell>(std::move(builder), std::move(context), std::move(argv));
   if (auto status = shell->build(); !status) return fail(status.error());
   return std::unique_ptr<Application>(std::move(shell));

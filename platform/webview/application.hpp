@@ -31,7 +31,6 @@ class Application {
 
 // Creates the runtime, registers the shell's core services and runs every registered
 // plug-in's setup in registration order. `argv` is the process's argument list.
-Result<std::unique_ptr<Application>> build(Builder builder, ApplicationContext context,
-                                           std::vector<std::string> argv);
+Result<std::unique_ptr<Application>> build(Builder builder, ApplicationContext context, std::vector<std::string> argv);
 
 }  // namespace velmora::shell

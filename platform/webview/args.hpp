@@ -6,8 +6,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -42,7 +42,8 @@ inline std::string float_text(double d) {
   const int point = exponent + 1;  // digits before the decimal point
   if (point > 0 && point <= 16) {
     if (point >= length) out += digits + std::string(static_cast<std::size_t>(point - length), '0') + ".0";
-    else out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    else
+      out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
   } else if (point > -5 && point <= 0) {
     out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
   } else {

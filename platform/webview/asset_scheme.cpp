@@ -7,6 +7,7 @@
 #include <asio/post.hpp>
 
 #include "platform/webview/origin.hpp"
+#include "platform/webview/start_marks.hpp"
 
 namespace velmora::shell {
 namespace {
@@ -45,7 +46,7 @@ void AssetScheme::on_request(WebKitURISchemeRequest* raw) {
     return;
   }
   auto* req = request.release();
-  asio::post(blocking_, [this, req, key = std::move(key)]() mutable {
+  asio::post(blocking_.executor(), [this, req, key = std::move(key)]() mutable {
     auto asset = load(std::move(key));
     main_.post([this, req, asset] { finish(GRef<WebKitURISchemeRequest>(req), asset); });
   });
@@ -63,6 +64,7 @@ std::shared_ptr<ServedAsset> AssetScheme::load(std::string key) const {
 void AssetScheme::finish(GRef<WebKitURISchemeRequest> request, std::shared_ptr<ServedAsset> asset) {
   if (hooks_.defer_asset(request, asset)) return;
   respond_asset(request.get(), *asset);
+  start_mark("served", asset->key);
 }
 
 void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset) {
@@ -70,9 +72,8 @@ void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset) {
   const std::size_t length = holder->size();
   const auto size = static_cast<gint64>(length);
   const void* data = holder->data();
-  GBytes* bytes = g_bytes_new_with_free_func(data, length,
-                                             +[](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                             holder.release());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      data, length, +[](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, holder.release());
   GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   GRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));

@@ -5,10 +5,9 @@
 #include <memory>
 #include <string>
 
-#include <asio/thread_pool.hpp>
-
 #include "platform/context/asset_table.hpp"
 #include "platform/webview/gobject.hpp"
+#include "platform/webview/lazy_pool.hpp"
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/test_hooks.hpp"
 
@@ -19,7 +18,7 @@ namespace velmora::shell {
 
 class AssetScheme {
  public:
-  AssetScheme(const AssetTable& assets, asio::thread_pool& blocking, MainQueue& main, TestHooks& hooks)
+  AssetScheme(const AssetTable& assets, LazyPool& blocking, MainQueue& main, TestHooks& hooks)
       : assets_(assets), blocking_(blocking), main_(main), hooks_(hooks) {}
 
   // Registers the scheme (secure, CORS-enabled) on the context every window uses.
@@ -31,7 +30,7 @@ class AssetScheme {
   void finish(GRef<WebKitURISchemeRequest> request, std::shared_ptr<ServedAsset> asset);
 
   const AssetTable& assets_;
-  asio::thread_pool& blocking_;
+  LazyPool& blocking_;
   MainQueue& main_;
   TestHooks& hooks_;
 };

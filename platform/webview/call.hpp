@@ -62,12 +62,12 @@ class Channel {
 using ChannelFactory = std::function<Channel(std::uint32_t id)>;
 
 struct Call {
-  std::string command;  // the full name: "plugin:gattway|scan" or "append_debug_log"
-  std::string plugin;   // "gattway"; empty for the program's own commands
-  std::string name;     // "scan"
-  json args;            // the argument object as sent
+  std::string command;         // the full name: "plugin:gattway|scan" or "append_debug_log"
+  std::string plugin;          // "gattway"; empty for the program's own commands
+  std::string name;            // "scan"
+  json args;                   // the argument object as sent
   bool bytes_payload = false;  // the page sent raw bytes instead of a JSON object
-  std::string window;   // label of the calling window
+  std::string window;          // label of the calling window
   Reply reply;
   ChannelFactory channels;
 };

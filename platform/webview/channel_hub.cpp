@@ -56,8 +56,8 @@ void ChannelHub::close() {
 }
 
 std::string ChannelHub::delivery_script(std::uint32_t id, std::uint64_t seq, const json& value) {
-  return "window.__velmoraIpc&&window.__velmoraIpc.deliver(" + std::to_string(id) + "," +
-         std::to_string(seq) + "," + value.dump(-1, ' ', false, json::error_handler_t::replace) + ");";
+  return "window.__velmoraIpc&&window.__velmoraIpc.deliver(" + std::to_string(id) + "," + std::to_string(seq) + "," +
+         value.dump(-1, ' ', false, json::error_handler_t::replace) + ");";
 }
 
 Channel ChannelHub::open(std::uint64_t generation, std::uint32_t id) {

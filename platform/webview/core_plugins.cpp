@@ -22,8 +22,8 @@ std::optional<std::string> target_window(const json& target) {
 }  // namespace
 
 bool EventPlugin::handle(AppHandle&, Call& call) {
-  using args::required;
   using args::optional;
+  using args::required;
   if (call.name == "listen") {
     auto event = required<std::string>(call, "event");
     if (!event) return call.reply.reject(event.error()), true;
@@ -55,8 +55,7 @@ bool EventPlugin::handle(AppHandle&, Call& call) {
     if (!event) return call.reply.reject(event.error()), true;
     auto payload = optional<json>(call, "payload");
     if (!payload) return call.reply.reject(payload.error()), true;
-    bus_.emit(*event, payload->value_or(nullptr),
-              window ? std::optional<std::string_view>(*window) : std::nullopt);
+    bus_.emit(*event, payload->value_or(nullptr), window ? std::optional<std::string_view>(*window) : std::nullopt);
     call.reply.resolve();
     return true;
   }

@@ -22,8 +22,8 @@ std::optional<std::string> Dispatcher::refusal(std::string_view command, const C
 
 void Dispatcher::dispatch(AppHandle& app, IpcRequest request, const Caller& caller, Reply reply,
                           ChannelFactory channels) const {
-  Call call{request.command, {}, {}, std::move(request.args), request.bytes_payload, caller.window,
-            reply, std::move(channels)};
+  Call call{request.command,    {}, {}, std::move(request.args), request.bytes_payload, caller.window, reply,
+            std::move(channels)};
   if (auto refused = refusal(call.command, caller)) return reply.reject(std::move(*refused));
   const bool is_plugin = call.command.rfind(kPluginPrefix, 0) == 0;
   if (is_plugin) {

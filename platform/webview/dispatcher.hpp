@@ -21,9 +21,7 @@ struct Caller {
   bool local = false;  // view and frame show content of the in-process scheme
 };
 
-inline std::string not_found(std::string_view command) {
-  return "Command " + std::string(command) + " not found";
-}
+inline std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 // The label of the one window allowed to call the program's own commands.
 inline constexpr std::string_view kMainWindow = "main";
@@ -33,15 +31,13 @@ class Dispatcher {
   using Allows = std::function<bool(std::string_view key, bool local, std::string_view window)>;
   using Rejection = std::function<std::string(std::string_view command)>;
 
-  Dispatcher(Allows allows, Rejection rejection)
-      : allows_(std::move(allows)), rejection_(std::move(rejection)) {}
+  Dispatcher(Allows allows, Rejection rejection) : allows_(std::move(allows)), rejection_(std::move(rejection)) {}
 
   // Not owned; must outlive the dispatcher. A later plug-in of the same name is ignored.
   void add_plugin(Plugin& plugin);
   void set_command_handler(CommandHandler handler) { commands_ = std::move(handler); }
 
-  void dispatch(AppHandle& app, IpcRequest request, const Caller& caller, Reply reply,
-                ChannelFactory channels) const;
+  void dispatch(AppHandle& app, IpcRequest request, const Caller& caller, Reply reply, ChannelFactory channels) const;
 
   // The refusal text when `caller` may not call `command` at all; decided by the name
   // alone, so that the shell can refuse a call before reading its arguments.

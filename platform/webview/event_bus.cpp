@@ -32,9 +32,8 @@ std::size_t EventBus::emit(std::string_view event, const json& payload, std::opt
   }
   if (!gone.empty()) {
     std::lock_guard lock(m_);
-    std::erase_if(listeners_, [&](const Listener& l) {
-      return std::find(gone.begin(), gone.end(), l.id) != gone.end();
-    });
+    std::erase_if(listeners_,
+                  [&](const Listener& l) { return std::find(gone.begin(), gone.end(), l.id) != gone.end(); });
   }
   return delivered;
 }

@@ -20,8 +20,7 @@ class EventBus {
   void unlisten(std::string_view event, std::uint32_t id);
   // Sends {event, id, payload} to each listener of `event`; only to listeners in
   // `window` when one is given. Returns how many listeners received it.
-  std::size_t emit(std::string_view event, const json& payload,
-                   std::optional<std::string_view> window = std::nullopt);
+  std::size_t emit(std::string_view event, const json& payload, std::optional<std::string_view> window = std::nullopt);
   std::size_t listener_count() const;
 
  private:

@@ -23,8 +23,7 @@ bool is_local_uri(std::string_view uri, std::string_view dev_origin = {});
 
 // A call counts as local only when both the view and the frame that sent it show local
 // content: a remote page in the view, or a remote frame inside a local page, is not.
-inline bool caller_is_local(std::string_view view_uri, std::string_view frame_uri,
-                            std::string_view dev_origin = {}) {
+inline bool caller_is_local(std::string_view view_uri, std::string_view frame_uri, std::string_view dev_origin = {}) {
   return is_local_uri(view_uri, dev_origin) && is_local_uri(frame_uri, dev_origin);
 }
 

@@ -21,8 +21,11 @@ namespace {
 // context corrupts the JavaScript engine's heap under sustained calls.
 void return_answer(WebKitScriptMessageReply* reply, JSCContext* context, const Outcome& outcome) {
   GRef<JSCContext> owned(context);
-  json answer = outcome.ok ? json{{"ok", outcome.value}} : json{{"err", outcome.error}};
-  std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
+  // {"ok": value} or {"err": text}, written around the value rather than copying it
+  // into a new document first.
+  const auto dump = [](const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
+  std::string text =
+      outcome.ok ? "{\"ok\":" + dump(outcome.value) + "}" : "{\"err\":" + dump(json(outcome.error)) + "}";
   GRef<JSCValue> value(jsc_value_new_string(context, text.c_str()));
   webkit_script_message_reply_return_value(reply, value.get());
   webkit_script_message_reply_unref(reply);
@@ -60,7 +63,7 @@ struct PendingReply {
 
 }  // namespace
 
-PageBridge::PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, asio::thread_pool& blocking,
+PageBridge::PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, LazyPool& blocking,
                        std::string dev_origin, TestHooks& hooks, PluginScripts plugin_scripts)
     : dispatcher_(dispatcher),
       app_(app),
@@ -139,7 +142,7 @@ void PageBridge::on_page_message(View& v, JSCValue* value, WebKitScriptMessageRe
   if (body.size() <= kInlineParseBytes) return v.calls->ready(parse_ipc_message(body), std::move(dispatch));
   // A large body is parsed on the blocking pool; later calls of this view wait for it.
   auto ticket = v.calls->awaiting(std::move(dispatch));
-  asio::post(blocking_, [this, calls = v.calls, ticket, raw = std::move(raw), body]() mutable {
+  asio::post(blocking_.executor(), [this, calls = v.calls, ticket, raw = std::move(raw), body]() mutable {
     auto parsed = std::make_shared<CallSequence::Parsed>(parse_ipc_message(body));
     raw.reset();
     main_.post([calls, ticket, parsed] { calls->complete(ticket, std::move(*parsed)); });

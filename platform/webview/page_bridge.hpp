@@ -8,9 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include <asio/thread_pool.hpp>
-
 #include "platform/webview/dispatcher.hpp"
+#include "platform/webview/lazy_pool.hpp"
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/test_hooks.hpp"
 #include "platform/webview/view.hpp"
@@ -26,8 +25,8 @@ class PageBridge {
   // The plug-ins' document-start scripts, asked for each new view.
   using PluginScripts = std::function<std::vector<std::string>()>;
 
-  PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, asio::thread_pool& blocking,
-             std::string dev_origin, TestHooks& hooks, PluginScripts plugin_scripts);
+  PageBridge(Dispatcher& dispatcher, AppHandle& app, MainQueue& main, LazyPool& blocking, std::string dev_origin,
+             TestHooks& hooks, PluginScripts plugin_scripts);
 
   // Before the view exists: the handler on `content` answers `view`'s pages.
   void install(View& view, WebKitUserContentManager* content);
@@ -38,7 +37,7 @@ class PageBridge {
   Dispatcher& dispatcher_;
   AppHandle& app_;
   MainQueue& main_;
-  asio::thread_pool& blocking_;
+  LazyPool& blocking_;
   std::string dev_origin_;
   TestHooks& hooks_;
   PluginScripts plugin_scripts_;

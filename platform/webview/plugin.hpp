@@ -45,8 +45,7 @@ class AppHandle {
   // The program's own argument list at launch (without argv[0]).
   virtual const std::vector<std::string>& launch_args() const = 0;
   // Called on the worker pool when the program is launched again while running.
-  using SecondInstanceListener =
-      std::function<void(const std::vector<std::string>& args, const std::string& cwd)>;
+  using SecondInstanceListener = std::function<void(const std::vector<std::string>& args, const std::string& cwd)>;
   virtual void add_second_instance_listener(SecondInstanceListener listener) = 0;
 
   // The native window and view labelled `label`; nullptr when absent. Main thread only.

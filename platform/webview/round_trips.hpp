@@ -4,9 +4,15 @@
 // round trip. Used by the shell's bench mode (test builds) and by the bare yardstick
 // in bench/shell.
 
+#include <glib-unix.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,31 @@ class RoundTrips {
   bool arrived() {
     arrivals_.push_back(std::chrono::steady_clock::now());
     return static_cast<int>(arrivals_.size()) >= count_ + kWarmUp + 1;
+  }
+
+  // After the load event the benchmark may hold the program idle (to read its memory):
+  // with a pipe or socket on stdin, `go` runs once a line (or its end) arrives; otherwise at once.
+  static void when_released(std::function<void()> go) {
+    struct stat in {};
+    if (fstat(STDIN_FILENO, &in) != 0 || !(S_ISFIFO(in.st_mode) || S_ISSOCK(in.st_mode))) return go();
+    using Held = std::function<void()>;
+    g_unix_fd_add_full(
+        G_PRIORITY_DEFAULT, STDIN_FILENO, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        +[](gint fd, GIOCondition, gpointer p) -> gboolean {
+          char line[64];
+          [[maybe_unused]] auto n = read(fd, line, sizeof line);
+          (*static_cast<Held*>(p))();
+          return G_SOURCE_REMOVE;
+        },
+        std::make_unique<Held>(std::move(go)).release(), +[](gpointer p) { delete static_cast<Held*>(p); });
+  }
+
+  // After the last round trip: says so, and ends the program (`quit`) once released, so
+  // that the benchmark can read its memory again.
+  static void finish(std::function<void()> quit) {
+    std::printf("trips done\n");
+    std::fflush(stdout);
+    when_released(std::move(quit));
   }
 
   void print() const {

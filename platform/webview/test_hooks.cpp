@@ -11,6 +11,7 @@
 #include "platform/context/application_context.hpp"
 #include "platform/webview/asset_scheme.hpp"
 #include "platform/webview/plugin.hpp"
+#include "platform/webview/start_marks.hpp"
 
 namespace velmora::shell {
 
@@ -53,15 +54,18 @@ void TestHooks::on_automation_started(WebKitAutomationSession* session) {
 void TestHooks::page_loaded(WebKitWebView* view) {
   if (!bench_round_trips_ || bench_started_) return;
   bench_started_ = true;
+  start_mark("loaded");
   std::printf("loaded\n");
   std::fflush(stdout);
-  trips_.expect(bench_round_trips_);
-  std::string script = trips_.page_script("window.__velmoraNative");
-  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  RoundTrips::when_released([this, view] {
+    trips_.expect(bench_round_trips_);
+    std::string script = trips_.page_script("window.__velmoraNative");
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 void TestHooks::page_message_arrived() {
-  if (trips_.enabled() && trips_.arrived()) app_.exit(0);
+  if (trips_.enabled() && trips_.arrived()) RoundTrips::finish([this] { app_.exit(0); });
 }
 
 void TestHooks::report() const {

@@ -18,9 +18,8 @@ void WindowFactory::start(GtkApplication* app, WebKitWebContext* web_context) {
   // configured background behind the view too.
   GRef<GtkCssProvider> css(gtk_css_provider_new());
   const auto& bg = main_config().background_color;
-  std::string rule = ".velmora-window { background-color: rgba(" + std::to_string(bg[0]) + "," +
-                     std::to_string(bg[1]) + "," + std::to_string(bg[2]) + "," + std::to_string(bg[3] / 255.0) +
-                     "); }";
+  std::string rule = ".velmora-window { background-color: rgba(" + std::to_string(bg[0]) + "," + std::to_string(bg[1]) +
+                     "," + std::to_string(bg[2]) + "," + std::to_string(bg[3] / 255.0) + "); }";
   gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css.get()),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -77,6 +76,10 @@ View& WindowFactory::create(const WindowConfig& config) {
   v.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                         content.get(), "is-controlled-by-automation",
                                         static_cast<gboolean>(automation_), nullptr));
+  // No back/forward cache: a replaced document would stay suspended with its IndexedDB work
+  // unfinished (the identity SDK opens a database at start-up), and the next document's
+  // identity requests would wait on that database until they time out.
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(v.view), FALSE);
   const auto& bg = config.background_color;
   GdkRGBA rgba{bg[0] / 255.0, bg[1] / 255.0, bg[2] / 255.0, bg[3] / 255.0};
   webkit_web_view_set_background_color(v.view, &rgba);
@@ -86,10 +89,9 @@ View& WindowFactory::create(const WindowConfig& config) {
   v.hub = std::make_shared<ChannelHub>([this](std::function<void()> fn) { main_.post(std::move(fn)); },
                                        [this, label](const std::string& script) {
                                          if (View* view = find(label))
-                                           webkit_web_view_evaluate_javascript(view->view, script.data(),
-                                                                               static_cast<gssize>(script.size()),
-                                                                               nullptr, nullptr, nullptr, nullptr,
-                                                                               nullptr);
+                                           webkit_web_view_evaluate_javascript(
+                                               view->view, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                               nullptr, nullptr, nullptr, nullptr);
                                        });
   g_signal_connect(v.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      auto* view = static_cast<View*>(data);
@@ -144,7 +146,8 @@ void WindowFactory::forget(const std::string& label) {
   views_.erase(it);
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; },
-      new std::shared_ptr<View>(std::move(retired)), +[](gpointer p) { delete static_cast<std::shared_ptr<View>*>(p); });
+      new std::shared_ptr<View>(std::move(retired)),
+      +[](gpointer p) { delete static_cast<std::shared_ptr<View>*>(p); });
 }
 
 void WindowFactory::set_icon(GtkWindow* window) const {

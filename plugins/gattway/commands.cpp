@@ -11,8 +11,8 @@ using shell::args::optional;
 using shell::args::required;
 
 // Unwraps one decoded argument or returns its error from the enclosing decoder.
-#define TAKE(var, expr)          \
-  auto var##_r = (expr);         \
+#define TAKE(var, expr)                       \
+  auto var##_r = (expr);                      \
   if (!var##_r) return fail(var##_r.error()); \
   auto var = std::move(var##_r).value()
 

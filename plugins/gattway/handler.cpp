@@ -54,7 +54,9 @@ awaitable<void> run_hook(OnDisconnectHandler hook) {
 // --- records -----------------------------------------------------------------
 
 bool ScanFilter::passes(const ble::PeripheralProperties& p) const {
-  auto advertises = [&](const Uuid& u) { return std::find(p.services.begin(), p.services.end(), u) != p.services.end(); };
+  auto advertises = [&](const Uuid& u) {
+    return std::find(p.services.begin(), p.services.end(), u) != p.services.end();
+  };
   switch (kind) {
     case Kind::Unfiltered: return true;
     case Kind::HasService: return !services.empty() && advertises(services.front());
@@ -440,7 +442,8 @@ awaitable<GResult<void>> Handler::connect_device(std::string address) {
   log::debug("Connecting to device");
   // The library's connect and the wait for its connected event share one limit, so a
   // lost event cannot hold the known devices for good.
-  auto attempt = [](std::shared_ptr<ble::Peripheral> p, runtime::Watch<bool>::Reader& flag) -> awaitable<GResult<void>> {
+  auto attempt = [](std::shared_ptr<ble::Peripheral> p,
+                    runtime::Watch<bool>::Reader& flag) -> awaitable<GResult<void>> {
     (void)flag.read_and_mark();
     auto linked = co_await p->connect();
     if (!linked) co_return err(Error(linked.error()));

@@ -32,7 +32,14 @@ using DeviceListSender = runtime::Queue<std::vector<BleDevice>>::Sender;
 using BytesReceiver = runtime::Queue<Bytes>::Receiver;
 
 struct ScanFilter {
-  enum class Kind { Unfiltered, HasService, HasAnyService, HasAllServices, ManufacturerDataExact, ManufacturerDataMasked };
+  enum class Kind {
+    Unfiltered,
+    HasService,
+    HasAnyService,
+    HasAllServices,
+    ManufacturerDataExact,
+    ManufacturerDataMasked
+  };
   Kind kind = Kind::Unfiltered;
   std::vector<Uuid> services;  // one for HasService
   std::uint16_t company = 0;
@@ -146,7 +153,8 @@ class Handler : public std::enable_shared_from_this<Handler> {
   asio::awaitable<void> tear_down(HandlerState& state);
   // Ends the current connection when it is another device than `address`.
   asio::awaitable<void> retire_other_device(const std::string& address);
-  asio::awaitable<void> discovery_task(std::optional<DeviceListSender> sender, std::uint64_t timeout_ms, ScanFilter filter);
+  asio::awaitable<void> discovery_task(std::optional<DeviceListSender> sender, std::uint64_t timeout_ms,
+                                       ScanFilter filter);
   asio::awaitable<ble::PeripheralList> filter_peripherals(ble::PeripheralList list, const ScanFilter& filter);
   asio::awaitable<std::vector<BleDevice>> add_devices(const ble::PeripheralList& list);
   static asio::awaitable<void> listen_notify(std::shared_ptr<ble::Peripheral> device,

@@ -276,11 +276,20 @@ class Bodies {
       unsigned char c = p[i];
       std::size_t n;
       std::uint32_t cp;
-      if (c < 0x80) { ++i; continue; }
-      if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-      else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-      else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-      else return false;
+      if (c < 0x80) {
+        ++i;
+        continue;
+      }
+      if ((c & 0xE0) == 0xC0) {
+        n = 1;
+        cp = c & 0x1F;
+      } else if ((c & 0xF0) == 0xE0) {
+        n = 2;
+        cp = c & 0x0F;
+      } else if ((c & 0xF8) == 0xF0) {
+        n = 3;
+        cp = c & 0x07;
+      } else return false;
       if (i + n >= s.size()) return false;
       for (std::size_t k = 1; k <= n; ++k) {
         if ((p[i + k] & 0xC0) != 0x80) return false;

@@ -49,10 +49,9 @@ json to_json(const std::vector<BleDevice>& list) {
 
 void sort_by_address(std::vector<BleDevice>& list) {
   std::stable_sort(list.begin(), list.end(), [](const BleDevice& a, const BleDevice& b) {
-    return std::lexicographical_compare(a.address.begin(), a.address.end(), b.address.begin(), b.address.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                        });
+    return std::lexicographical_compare(
+        a.address.begin(), a.address.end(), b.address.begin(), b.address.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
   });
 }
 

@@ -16,9 +16,9 @@
 
 namespace velmora::gattway {
 
-using shell::json;
 using ble::Bytes;
 using ble::Uuid;
+using shell::json;
 
 struct BleDevice {
   std::string address;

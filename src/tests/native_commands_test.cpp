@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "platform/webview/tests/fake_app.hpp"
+#include "plugins/gattway/lib.hpp"
 #include "src/debug_log.hpp"
 #include "src/native_commands.hpp"
-#include "plugins/gattway/lib.hpp"
 
 #include <future>
 
@@ -19,9 +19,8 @@ namespace {
 
 struct Commands : ::testing::Test {
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("velmora-commands-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("velmora-commands-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -73,16 +72,22 @@ TEST_F(Commands, ArgumentErrorsCarryTheExactTexts) {
   } cases[] = {
       {"append_debug_log", json::object(), false,
        "invalid args `message` for command `append_debug_log`: command append_debug_log missing required key message"},
-      {"append_debug_log", {{"message", 5}}, false,
+      {"append_debug_log",
+       {{"message", 5}},
+       false,
        "invalid args `message` for command `append_debug_log`: invalid type: integer `5`, expected a string"},
       {"append_debug_log", json::array({1, 2}), true,
        "invalid args `message` for command `append_debug_log`: command append_debug_log expected a value for key "
        "message but the IPC call used a bytes payload"},
       {"append_ecg_log", json::object(), false,
        "invalid args `rows` for command `append_ecg_log`: command append_ecg_log missing required key rows"},
-      {"save_ecg_snapshot", {{"rows", "x"}}, false,
+      {"save_ecg_snapshot",
+       {{"rows", "x"}},
+       false,
        "invalid args `csv` for command `save_ecg_snapshot`: command save_ecg_snapshot missing required key csv"},
-      {"save_ecg_snapshot", {{"csv", nullptr}}, false,
+      {"save_ecg_snapshot",
+       {{"csv", nullptr}},
+       false,
        "invalid args `csv` for command `save_ecg_snapshot`: invalid type: null, expected a string"},
   };
   for (const auto& c : cases) {
@@ -113,8 +118,14 @@ TEST_F(Commands, InitBluetoothAnswersFromTheWorkersWithThePluginsText) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", 1);
   auto done = std::make_shared<std::promise<shell::Outcome>>();
   auto answered = done->get_future();
-  shell::Call c{"init_bluetooth", "", "init_bluetooth", json::object(), false, "main",
-                shell::Reply([done](shell::Outcome o) { done->set_value(std::move(o)); }), {}};
+  shell::Call c{"init_bluetooth",
+                "",
+                "init_bluetooth",
+                json::object(),
+                false,
+                "main",
+                shell::Reply([done](shell::Outcome o) { done->set_value(std::move(o)); }),
+                {}};
   ASSERT_TRUE(handle_native_command(app, c, dir));
   app.io.run_for(std::chrono::seconds(10));  // the fake's worker pool
   ASSERT_EQ(answered.wait_for(std::chrono::seconds(10)), std::future_status::ready);

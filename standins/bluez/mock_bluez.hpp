@@ -85,7 +85,9 @@ class MockBluez {
   void fail_connect(const std::string& address, const std::string& text) {
     control().callMethod("FailConnect").onInterface("org.bluez.Mock").withArguments(address, text);
   }
-  void set_powered(bool on) { control().callMethod("SetAdapterPowered").onInterface("org.bluez.Mock").withArguments(on); }
+  void set_powered(bool on) {
+    control().callMethod("SetAdapterPowered").onInterface("org.bluez.Mock").withArguments(on);
+  }
   std::uint32_t packets_sent(const std::string& address) {
     std::uint32_t n = 0;
     control().callMethod("PacketsSent").onInterface("org.bluez.Mock").withArguments(address).storeResultsTo(n);

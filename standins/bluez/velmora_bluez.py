@@ -11,16 +11,15 @@ AcquireNotify socket when the sensor offers one, else as PropertiesChanged on Va
 
 Parameters (JSON): {"adapter": true, "powered": true,
                     "sensors": [{"address": "…", "name": "…", "acquire": true,
-                                 "trace": "/path/to/samples.i16",
-                                 "advertise": ["0000180d-…"]}]}
+                                 "uuids": ["0000ec00-…", "0000180d-…"],
+                                 "trace": "/path/to/samples.i16"}]}
+A sensor advertises only the ECG service unless "uuids" says otherwise.
 A sensor with a "trace" streams that file's little-endian int16 samples (from the
 start, over and over) instead of the built-in trace; the built-in trace's R wave is
-too tall for the scan engine's contact check, so it never calibrates. "advertise" adds
-service UUIDs to the advertisement (the interface lists only sensors that advertise
-the Heart Rate service or the ECG characteristic's family).
-Control methods on org.bluez.Mock: AddSensor, DropLink, DropLinkOnAcquire,
-ForgetDevice, SetAdapterPowered, PacketsSent, FailConnect, SetRate, StreamStart,
-SendTimes, SamplesSent.
+too tall for the scan engine's contact check, so it never calibrates.
+Control methods on org.bluez.Mock: AddSensor, AddSensorWithUuids, DropLink,
+DropLinkOnAcquire, ForgetDevice, SetAdapterPowered, PacketsSent, FailConnect, SetRate,
+StreamStart, SendTimes, KeepLinkOnDisconnect, DisconnectCalls, SamplesSent.
 '''
 
 import array
@@ -76,6 +75,8 @@ class SensorState:
         self.times = []  # wall-clock send time of each packet, in ms (benchmarks)
         self.stream_first = 0  # number of the first packet of the current stream
         self.drop_on_acquire = ''  # '', 'before-reply' or 'after-reply'
+        self.keep_link = False  # Disconnect answers but leaves the link up
+        self.disconnect_calls = 0
         self.trace = None  # int16 samples streamed instead of the built-in trace
         self.samples = array.array('h')  # the sample of each packet sent, in order
 
@@ -306,6 +307,11 @@ def _connect(device):
 
 
 def _disconnect(device):
+    state = sensors[device.path]
+    state.disconnect_calls += 1
+    if state.keep_link and device.props[DEVICE_IFACE]['Connected']:
+        # The call succeeds but the link stays up: no Connected change ever follows.
+        return
     if not device.props[DEVICE_IFACE]['Connected']:
         raise dbus.exceptions.DBusException('Not Connected', name='org.bluez.Error.NotConnected')
     _link_down(device)
@@ -330,6 +336,12 @@ def _device_path(address):
 @dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='ssb', out_signature='s')
 def AddSensor(self, address, name, acquire):
     '''Adds the ECG sensor at `address`; `acquire` offers AcquireNotify.'''
+    return AddSensorWithUuids(self, address, name, acquire, [ECG_SERVICE])
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='ssbas', out_signature='s')
+def AddSensorWithUuids(self, address, name, acquire, uuids):
+    '''Adds the ECG sensor at `address`, advertising the service UUIDs `uuids`.'''
     path = _device_path(address)
     props = {
         'Address': dbus.String(address), 'AddressType': dbus.String('random'), 'Name': dbus.String(name),
@@ -337,7 +349,7 @@ def AddSensor(self, address, name, acquire):
         'Paired': dbus.Boolean(False), 'Bonded': dbus.Boolean(False), 'Trusted': dbus.Boolean(False),
         'Blocked': dbus.Boolean(False), 'Connected': dbus.Boolean(False), 'ServicesResolved': dbus.Boolean(False),
         'RSSI': dbus.Int16(-58), 'TxPower': dbus.Int16(4),
-        'UUIDs': dbus.Array([ECG_SERVICE], signature='s'),
+        'UUIDs': dbus.Array([str(u) for u in uuids], signature='s'),
         'ManufacturerData': dbus.Dictionary({dbus.UInt16(0x0059): dbus.Array([1, 2, 3], signature='y')},
                                             signature='qv'),
         'ServiceData': dbus.Dictionary({}, signature='sv'),
@@ -419,6 +431,18 @@ def SendTimes(_self, address, first):
     return dbus.Array(sensors[_device_path(address)].times[first:], signature='d')
 
 
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='sb', out_signature='')
+def KeepLinkOnDisconnect(_self, address, keep):
+    '''While set, Disconnect answers success and leaves the link up.'''
+    sensors[_device_path(address)].keep_link = bool(keep)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='s', out_signature='u')
+def DisconnectCalls(_self, address):
+    '''How many Disconnect calls the device has answered.'''
+    return dbus.UInt32(sensors[_device_path(address)].disconnect_calls)
+
+
 @dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='su', out_signature='an')
 def SamplesSent(_self, address, first):
     '''The samples (signed 16-bit) of the packets from number `first` on, in sending order.'''
@@ -440,10 +464,7 @@ def load(mock, parameters):
     if not parameters.get('powered', True):
         adapter.props[ADAPTER_IFACE]['Powered'] = dbus.Boolean(False)
     for sensor in parameters.get('sensors', []):
-        AddSensor(mock, sensor['address'], sensor.get('name', 'Velmora ECG'), sensor.get('acquire', True))
-        if sensor.get('advertise'):
-            device = mockobject.objects[_device_path(sensor['address'])]
-            uuids = list(device.props[DEVICE_IFACE]['UUIDs']) + [str(u) for u in sensor['advertise']]
-            device.props[DEVICE_IFACE]['UUIDs'] = dbus.Array(uuids, signature='s')
+        AddSensorWithUuids(mock, sensor['address'], sensor.get('name', 'Velmora ECG'), sensor.get('acquire', True),
+                           sensor.get('uuids', [ECG_SERVICE]))
         if sensor.get('trace'):
             sensors[_device_path(sensor['address'])].trace = _load_trace(sensor['trace'])

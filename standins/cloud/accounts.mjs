@@ -46,3 +46,29 @@ export function callerMemberships(ctx, user) {
 }
 
 export { sameEmail };
+
+/** The caller's verified address; 403 EMAIL_NOT_VERIFIED before the address is proven. */
+export function requireVerifiedEmail(ctx) {
+  if (!ctx.auth.emailVerified) throw fail(403, 'Please verify your email address first', { code: 'EMAIL_NOT_VERIFIED' });
+  if (typeof ctx.auth.email !== 'string' || ctx.auth.email === '') throw fail(403, 'This account has no email address');
+  return ctx.auth.email;
+}
+
+/** The caller's record, created from the identity token when the API has none yet. */
+export function ensureCaller(ctx, fullName) {
+  const found = findCaller(ctx);
+  if (found) {
+    found.uid = ctx.auth.uid;
+    return found;
+  }
+  const name = typeof ctx.auth.claims?.name === 'string' ? ctx.auth.claims.name : '';
+  return ctx.store.collection('users').insert({
+    uid: ctx.auth.uid,
+    email: ctx.auth.email,
+    full_name: fullName || name,
+    system_role: 'user',
+    active: true,
+    password_reset_required: false,
+    created_at: new Date(ctx.now()).toISOString(),
+  });
+}

@@ -13,6 +13,21 @@ export function requireMember(ctx, key) {
   return { user, organizationId };
 }
 
+/** An organization id from a query or body; 400 when it is missing or not a whole number. */
+export function organizationIdOf(value) {
+  const id = Number(value);
+  if (value === undefined || value === null || value === '' || !Number.isInteger(id)) throw fail(400, 'organizationId is required');
+  return id;
+}
+
+/** The caller and their membership of the organization; 403 for anybody else. */
+export function membershipIn(ctx, organizationId) {
+  const user = requireCaller(ctx);
+  const found = callerMemberships(ctx, user).find((m) => m.organization.id === organizationId);
+  if (!found) throw fail(403, 'You are not a member of this organization');
+  return { user, membership: found.membership };
+}
+
 export const PATIENT_FIELDS = ['id', 'first_name', 'last_name', 'dob', 'gender', 'mrn', 'phone', 'email', 'created_at'];
 
 export function publicPatient(patient) {

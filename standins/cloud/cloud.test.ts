@@ -132,8 +132,8 @@ describe('user routes', () => {
     expect((await call('PUT', '/api/user', { body: { name: ' Ann B. Lee ' } })).body).toMatchObject({ full_name: 'Ann B. Lee' });
     expect((await call('PUT', '/api/user', { body: {} })).status).toBe(400);
     expect((await call('DELETE', '/api/user')).status).toBe(200);
-    expect((await call('GET', '/api/user/profile')).status).toBe(404);
-    expect(cloud.store.collection('memberships').filter()).toHaveLength(0);
+    expect(await call('GET', '/api/user/profile')).toMatchObject({ status: 403, body: { message: 'Account has been deactivated' } });
+    expect(cloud.store.collection('users').get(1)).toMatchObject({ active: false });
   });
 
   it('a recorded password change lifts the forced change', async () => {

@@ -75,3 +75,8 @@ export function reply(status, body) {
   return { [REPLY]: true, status, body };
 }
 export const REPLY = Symbol('reply');
+
+/** An HTML page as the answer (the stand-in's checkout page). */
+export function htmlPage(status, text) {
+  return { [REPLY]: true, status, body: text, html: true };
+}

@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
-// [--seed FILE] [--clinics] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL];
-// --clinics adds the two seeded clinics with their records. Prints one "listening" line when it accepts requests.
+// [--seed FILE] [--clinics] [--demo] [--print-codes] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL];
+// --clinics adds the two seeded clinics with their records; --demo adds the demo clinics and makes their
+// accounts on the identity emulator; --print-codes prints each one-time code as it is "e-mailed".
+// Prints one "listening" line when it accepts requests.
 import { readFile } from 'node:fs/promises';
 import { parseArgs } from 'node:util';
+import { demoSeed, ensureDemoIdentityAccounts } from './demoSeed.mjs';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
 import { clinicSeed } from './seeds/clinics.mjs';
 
@@ -14,6 +17,8 @@ const { values } = parseArgs({
     seed: { type: 'string', default: process.env.VELMORA_CLOUD_SEED },
     admin: { type: 'boolean', default: false },
     clinics: { type: 'boolean', default: false },
+    demo: { type: 'boolean', default: false },
+    'print-codes': { type: 'boolean', default: false },
     origin: { type: 'string', multiple: true },
     'auth-port': { type: 'string', default: process.env.VELMORA_AUTH_PORT ?? '48181' },
     'providers-port': { type: 'string', default: process.env.VELMORA_PROVIDERS_PORT ?? '48182' },
@@ -22,8 +27,13 @@ const { values } = parseArgs({
 });
 
 const fileSeed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
-const seed = values.clinics ? mergeSeeds(clinicSeed(), fileSeed) : fileSeed;
+const clinicsSeed = values.clinics ? mergeSeeds(clinicSeed(), fileSeed) : fileSeed;
+const seed = values.demo ? mergeSeeds(clinicsSeed, demoSeed()) : clinicsSeed;
+if (values.demo) await ensureDemoIdentityAccounts(values['identity-url'], values.project);
 const cloud = await startCloud({
+  ...(values['print-codes']
+    ? { onCodeSent: ({ purpose, email, code }) => console.log(`code: ${code} (${purpose}) sent to ${email}`) }
+    : {}),
   port: Number(values.port),
   projectId: values.project,
   seed,

@@ -55,11 +55,32 @@ export interface RouteContext {
   store: CloudStore;
   now: () => number;
   settings: CloudSettings;
+  codes: CodeBook;
 }
 
 export interface CloudSettings {
   /** Device lease life without a renewal (30000 ms when unset). */
   leaseTtlMs?: number;
+  /** Scans one dashboard overview reads before it answers `truncated` (5000 when unset). */
+  dashboardReadLimit?: number;
+  /** Started with the admin routes; the test hooks answer only then. */
+  admin?: boolean;
+}
+
+export type CodePurpose = 'verify-email' | 'password-reset';
+
+export interface CodePolicy {
+  cooldownSeconds: number;
+  lifeSeconds: number;
+  tries: number;
+}
+
+export interface CodeBook {
+  policy: CodePolicy;
+  /** The code last sent for the purpose and address (as the mailbox would show it). */
+  last(purpose: CodePurpose, email: string): string | undefined;
+  /** Moves the last code's sending time back by that many seconds; false without a code. */
+  age(purpose: CodePurpose, email: string, seconds: number): boolean;
 }
 
 export interface Router {
@@ -94,6 +115,7 @@ export interface Cloud {
   port: number;
   projectId: string;
   store: CloudStore;
+  codes: CodeBook;
   faults: { add(fault: Fault): unknown; clear(): void };
   log: LogEntry[];
   router: Router;
@@ -113,12 +135,16 @@ export function startCloud(options?: {
   now?: () => number;
   leaseTtlMs?: number;
   signIn?: {
+    /** The identity emulator: the token exchanges and the account routes change its accounts. */
     identityUrl?: string;
     authPort?: number;
     providersPort?: number;
     returnOrigins?: string[];
     clients?: { googleClientId?: string; appleServicesId?: string };
   };
+  codePolicy?: Partial<CodePolicy>;
+  /** Called with every one-time code the stand-in "e-mails" (`make run` prints them). */
+  onCodeSent?: (sent: { purpose: string; email: string; code: string }) => void;
 }): Promise<Cloud>;
 
 export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };

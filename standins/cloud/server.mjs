@@ -9,6 +9,8 @@ import { CloudStore } from './store.mjs';
 import { HttpError, REPLY, Router } from './http.mjs';
 import { TokenRejected, verifyEmulatorIdTokenUnsigned } from './emulatorToken.mjs';
 import { FaultTable } from './faults.mjs';
+import { CodeBook } from './codes.mjs';
+import { IdentityAccounts } from './identityAccounts.mjs';
 import { ProviderControl, providerHandler } from './signin/providers.mjs';
 import { signInOriginHandler } from './signin/signInOrigin.mjs';
 
@@ -109,7 +111,9 @@ function parseJson(buffer, contentType) {
  * Starts the stand-in.
  * @param {{ port?: number, host?: string, projectId?: string, seed?: object, origins?: string[], admin?: boolean,
  *           now?: () => number, signIn?: { identityUrl?: string, authPort?: number, providersPort?: number,
- *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } }, leaseTtlMs?: number }} options
+ *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } }, leaseTtlMs?: number,
+ *           codePolicy?: { cooldownSeconds?: number, lifeSeconds?: number, tries?: number },
+ *           onCodeSent?: (sent: { purpose: string, email: string, code: string }) => void }} options
  */
 export async function startCloud(options = {}) {
   const projectId = options.projectId ?? 'demo-velmora';
@@ -121,7 +125,9 @@ export async function startCloud(options = {}) {
   const router = new Router();
   const now = options.now ?? Date.now;
   // Tunables a route reads per request; tests may change them on the returned object.
-  const settings = { leaseTtlMs: options.leaseTtlMs };
+  const settings = { leaseTtlMs: options.leaseTtlMs, admin: Boolean(options.admin) };
+  const oneTimeCodes = new CodeBook(() => store, now, options.codePolicy, options.onCodeSent);
+  const identityAccounts = new IdentityAccounts(options.signIn?.identityUrl, projectId);
   await loadRoutes(router);
 
   const sockets = new Set();
@@ -215,10 +221,15 @@ export async function startCloud(options = {}) {
         }
         entry.uid = auth.uid;
       }
-      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now, settings });
+      const result = await route.handler({ req, method: req.method, path: url.pathname, query: url.searchParams, params, body, raw, auth, store, now, settings, codes: oneTimeCodes, identityAccounts });
       const status = result && result[REPLY] ? result.status : 200;
       const payload = result && result[REPLY] ? result.body : result;
       entry.status = status;
+      if (result && result[REPLY] && result.html) {
+        res.writeHead(status, { ...corsHeaders(origin), 'Content-Type': 'text/html; charset=utf-8' });
+        res.end(payload);
+        return;
+      }
       send(res, status, payload, origin);
     } catch (error) {
       const status = error instanceof HttpError ? error.status : 500;
@@ -249,6 +260,14 @@ export async function startCloud(options = {}) {
       case 'POST /__admin/seed':
         store.seed(body ?? {});
         return answer(200, { ok: true });
+      case 'GET /__admin/codes': {
+        const code = oneTimeCodes.last(url.searchParams.get('purpose'), url.searchParams.get('email') ?? '');
+        return code === undefined ? answer(404, { message: 'No code' }) : answer(200, { code });
+      }
+      case 'POST /__admin/codes/age':
+        return oneTimeCodes.age(body?.purpose, body?.email ?? '', Number(body?.seconds))
+          ? answer(200, { ok: true })
+          : answer(404, { message: 'No code' });
       case 'POST /__admin/reset':
         store.reset(body ?? {});
         faults.clear();
@@ -283,6 +302,7 @@ export async function startCloud(options = {}) {
   const providers = new ProviderControl();
   let authOrigin = '';
   const returnOrigins = new Set([...origins, ...(signIn.returnOrigins ?? [])].filter((o) => /^https?:/.test(o)));
+  const signInCorsOrigins = new Set([...origins, ...(signIn.returnOrigins ?? [])]);
   const signInListener = await listen(
     signInOriginHandler({
       authOrigin: () => authOrigin,
@@ -290,7 +310,7 @@ export async function startCloud(options = {}) {
       googleClientId: clients.googleClientId,
       codes,
       returnOrigins,
-      corsOrigins: new Set([...origins, ...(signIn.returnOrigins ?? [])]),
+      corsOrigins: signInCorsOrigins,
     }),
     host,
     signIn.authPort,
@@ -313,9 +333,11 @@ export async function startCloud(options = {}) {
     authOrigin,
     providersUrl: providerListener.url,
     providers,
-    /** Lets later web origins (a page server started afterwards) use the return pages. */
+    /** Lets a later web origin (a page server started afterwards) use the return pages and call both listeners. */
     allowReturnOrigin(origin) {
       returnOrigins.add(origin);
+      signInCorsOrigins.add(origin);
+      origins.add(origin);
     },
     url: `http://${host}:${port}`,
     port,
@@ -323,6 +345,7 @@ export async function startCloud(options = {}) {
     store,
     faults,
     log,
+    codes: oneTimeCodes,
     router,
     settings,
     async close() {

@@ -4,6 +4,7 @@ export function freePort(): Promise<number>;
 
 export class EmulatorAdmin {
   constructor(url: string, projectId?: string);
+  call(method: string, route: string, body?: unknown): Promise<unknown>;
   readonly url: string;
   readonly projectId: string;
   setImprovedEmailPrivacy(enabled: boolean): Promise<unknown>;

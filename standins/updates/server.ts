@@ -88,3 +88,13 @@ export function manifest(entry: { version: string; url: string; signature: strin
     ...(entry.required === undefined ? {} : { required: entry.required }),
   });
 }
+
+/** The next release: the given program with its version text moved on (same length, so the file stays valid). */
+export function nextRelease(bytes: Buffer, from = '0.11.0', to = '0.12.0'): Buffer {
+  if (from.length !== to.length) throw new Error('versions of one length only');
+  const next = Buffer.from(bytes);
+  const old = Buffer.from(`${from}\0`);
+  const replacement = Buffer.from(`${to}\0`);
+  for (let at = next.indexOf(old); at !== -1; at = next.indexOf(old, at + old.length)) replacement.copy(next, at);
+  return next;
+}

@@ -1,6 +1,7 @@
 // The records harness page and one Chromium, started once for the calling test file.
 import { afterAll, beforeAll } from 'vitest';
 import type { Browser } from 'playwright-core';
+import type { Alias } from 'vite';
 import { launchChromium, startHarness, type Harness } from '../../lib/chromium';
 
 export interface RecordPages {
@@ -9,10 +10,15 @@ export interface RecordPages {
 }
 
 export function recordPages(): RecordPages {
+  return recordPagesFor(new URL('./harness/', import.meta.url));
+}
+
+/** The same for another harness folder. */
+export function recordPagesFor(harnessDir: URL, options: { alias?: Alias[] } = {}): RecordPages {
   let harness: Harness | undefined;
   let browser: Browser | undefined;
   beforeAll(async () => {
-    harness = await startHarness(new URL('./harness/', import.meta.url));
+    harness = await startHarness(harnessDir, options);
     browser = await launchChromium();
   });
   afterAll(async () => {

@@ -22,7 +22,9 @@ asio::awaitable<BleResult<void>> BluezAdapter::start_scan(std::vector<Uuid> serv
     f["Transport"] = sdbus::Variant(std::string("le"));
     f["DuplicateData"] = sdbus::Variant(true);
     if (!uuids.empty()) f["UUIDs"] = sdbus::Variant(uuids);
-    return proxy.callMethodAsync("SetDiscoveryFilter").onInterface(kAdapterIface).withTimeout(kCallTimeout)
+    return proxy.callMethodAsync("SetDiscoveryFilter")
+        .onInterface(kAdapterIface)
+        .withTimeout(kCallTimeout)
         .withArguments(f)
         .uponReplyInvoke([done](const sdbus::Error* e) {
           if (e) done(bluez_error(text_of(*e)));

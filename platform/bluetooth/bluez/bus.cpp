@@ -43,10 +43,10 @@ std::optional<std::string> Bus::open() {
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::weak_ptr<Bus> weak = weak_from_this();
   try {
-    slots_.push_back(conn_->addMatch(
-        "type='signal',sender='org.bluez',interface='org.freedesktop.DBus.ObjectManager'", [weak](sdbus::Message& msg) {
-          if (auto b = weak.lock()) b->on_object_manager(msg);
-        }));
+    slots_.push_back(conn_->addMatch("type='signal',sender='org.bluez',interface='org.freedesktop.DBus.ObjectManager'",
+                                     [weak](sdbus::Message& msg) {
+                                       if (auto b = weak.lock()) b->on_object_manager(msg);
+                                     }));
     slots_.push_back(conn_->addMatch(
         "type='signal',sender='org.bluez',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'",
         [weak](sdbus::Message& msg) {
@@ -93,7 +93,10 @@ asio::awaitable<BleResult<void>> Bus::call(std::string path, std::string iface, 
 
 asio::awaitable<BleResult<Value>> Bus::get_property(std::string path, std::string iface, std::string name) {
   auto start = [iface, name](sdbus::IProxy& proxy, auto done) {
-    return proxy.callMethodAsync("Get").onInterface(kPropsIface).withTimeout(kCallTimeout).withArguments(iface, name)
+    return proxy.callMethodAsync("Get")
+        .onInterface(kPropsIface)
+        .withTimeout(kCallTimeout)
+        .withArguments(iface, name)
         .uponReplyInvoke([done](const sdbus::Error* e, sdbus::Variant v) {
           if (e) done(bluez_error(text_of(*e)));
           else done(plain(v));
@@ -106,7 +109,9 @@ asio::awaitable<BleResult<Value>> Bus::get_property(std::string path, std::strin
 asio::awaitable<BleResult<void>> Bus::load_objects() {
   Bus* self = this;  // alive: this call's caller holds it
   auto start = [self](sdbus::IProxy& proxy, auto done) {
-    return proxy.callMethodAsync("GetManagedObjects").onInterface(kObjectManagerIface).withTimeout(kCallTimeout)
+    return proxy.callMethodAsync("GetManagedObjects")
+        .onInterface(kObjectManagerIface)
+        .withTimeout(kCallTimeout)
         .uponReplyInvoke([self, done](const sdbus::Error* e, WireObjects objects) {
           if (e) return done(bluez_error(text_of(*e)));
           std::lock_guard lock(self->m);
@@ -139,7 +144,9 @@ void Bus::loop() {
     int timeout = -1;
     if (pd.timeout_usec != UINT64_MAX) {
       const auto now = monotonic_usec();
-      timeout = pd.timeout_usec <= now ? 0 : static_cast<int>(std::min<std::uint64_t>((pd.timeout_usec - now + 999) / 1000, 60'000));
+      timeout = pd.timeout_usec <= now
+                    ? 0
+                    : static_cast<int>(std::min<std::uint64_t>((pd.timeout_usec - now + 999) / 1000, 60'000));
     }
     // The bus connection, the wake-up for posted work, then every notification socket.
     fds.clear();
@@ -204,9 +211,8 @@ sdbus::IProxy& Bus::proxy(const std::string& path) {
 }
 
 void Bus::emit_locked(CentralEvent e) {
-  std::erase_if(listeners, [&](auto& l) {
-    return l.try_send(e) == runtime::Queue<CentralEvent>::Sender::Push::Closed;
-  });
+  std::erase_if(listeners,
+                [&](auto& l) { return l.try_send(e) == runtime::Queue<CentralEvent>::Sender::Push::Closed; });
 }
 
 }  // namespace velmora::ble::bluez

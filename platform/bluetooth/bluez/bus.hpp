@@ -83,9 +83,7 @@ class Bus : public std::enable_shared_from_this<Bus> {
         }
       });
     };
-    auto forget = [self, shared](const auto&) {
-      self->post([shared] { shared->call.cancel(); });
-    };
+    auto forget = [self, shared](const auto&) { self->post([shared] { shared->call.cancel(); }); };
     auto result = co_await runtime::suspend<Out>(asio::use_awaitable, std::move(park), std::move(forget));
     co_return std::move(*result);
   }

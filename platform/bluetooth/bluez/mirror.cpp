@@ -78,7 +78,8 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
           auto w = peripherals.find(path);
           if (w != peripherals.end()) link_down = w->second.lock();
         }
-        emit_locked(CentralEvent{*connected ? CentralEvent::Kind::DeviceConnected : CentralEvent::Kind::DeviceDisconnected, addr});
+        emit_locked(CentralEvent{
+            *connected ? CentralEvent::Kind::DeviceConnected : CentralEvent::Kind::DeviceDisconnected, addr});
       } else {
         emit_locked(CentralEvent{CentralEvent::Kind::DeviceUpdated, addr});
       }

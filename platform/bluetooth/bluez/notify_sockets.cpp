@@ -30,9 +30,7 @@ NotificationStream NotificationStreams::open() {
 
 void NotificationStreams::push(const Notification& n) {
   std::lock_guard lock(m_);
-  std::erase_if(senders_, [&](auto& s) {
-    return s.try_send(n) == runtime::Queue<Notification>::Sender::Push::Closed;
-  });
+  std::erase_if(senders_, [&](auto& s) { return s.try_send(n) == runtime::Queue<Notification>::Sender::Push::Closed; });
 }
 
 void NotificationStreams::close_all() {

@@ -58,7 +58,8 @@ asio::awaitable<BleResult<void>> BluezPeripheral::discover_services() {
       std::lock_guard lock(bus_->m);
       const Props* d = iface_of(bus_->objects, path_, kDeviceIface);
       if (!d) co_return bluez_error("org.freedesktop.DBus.Error.UnknownObject: " + path_ + " is gone");
-      if (!prop<bool>(*d, "Connected").value_or(false)) co_return bluez_error("org.bluez.Error.NotConnected: Not Connected");
+      if (!prop<bool>(*d, "Connected").value_or(false))
+        co_return bluez_error("org.bluez.Error.NotConnected: Not Connected");
       if (prop<bool>(*d, "ServicesResolved").value_or(false)) co_return BleResult<void>{};
     }
     co_await reader.changed();
@@ -74,7 +75,9 @@ asio::awaitable<BleResult<Bytes>> BluezPeripheral::read(const Characteristic& c)
   auto path = char_path(c);
   if (!path) co_return bluez_error("org.bluez.Error.DoesNotExist: characteristic " + c.uuid.str() + " not found");
   auto start = [](sdbus::IProxy& proxy, auto done) {
-    return proxy.callMethodAsync("ReadValue").onInterface(kGattCharIface).withTimeout(kCallTimeout)
+    return proxy.callMethodAsync("ReadValue")
+        .onInterface(kGattCharIface)
+        .withTimeout(kCallTimeout)
         .withArguments(std::map<std::string, sdbus::Variant>{})
         .uponReplyInvoke([done](const sdbus::Error* e, std::vector<std::uint8_t> value) {
           if (e) done(bluez_error(text_of(*e)));
@@ -92,7 +95,9 @@ asio::awaitable<BleResult<void>> BluezPeripheral::write(const Characteristic& c,
   auto start = [data = std::move(data), type](sdbus::IProxy& proxy, auto done) {
     std::map<std::string, sdbus::Variant> options;
     options["type"] = sdbus::Variant(type);
-    return proxy.callMethodAsync("WriteValue").onInterface(kGattCharIface).withTimeout(kCallTimeout)
+    return proxy.callMethodAsync("WriteValue")
+        .onInterface(kGattCharIface)
+        .withTimeout(kCallTimeout)
         .withArguments(data, options)
         .uponReplyInvoke([done](const sdbus::Error* e) {
           if (e) done(bluez_error(text_of(*e)));
@@ -123,13 +128,16 @@ asio::awaitable<BleResult<void>> BluezPeripheral::subscribe(const Characteristic
   }
   if (acquire) {
     Bus* bus = bus_.get();  // alive: both closures run on the bus's own thread
-    auto start = [bus, path = *path, c, streams = streams_](sdbus::IProxy& proxy, auto done) -> sdbus::PendingAsyncCall {
+    auto start = [bus, path = *path, c, streams = streams_](sdbus::IProxy& proxy,
+                                                            auto done) -> sdbus::PendingAsyncCall {
       // An earlier subscribe already reads the socket: share it.
       if (bus->notify_sockets().watching(path)) {
         done(true);
         return {};
       }
-      return proxy.callMethodAsync("AcquireNotify").onInterface(kGattCharIface).withTimeout(kCallTimeout)
+      return proxy.callMethodAsync("AcquireNotify")
+          .onInterface(kGattCharIface)
+          .withTimeout(kCallTimeout)
           .withArguments(std::map<std::string, sdbus::Variant>{})
           .uponReplyInvoke([bus, path, c, streams, done](const sdbus::Error* e, sdbus::UnixFd fd, std::uint16_t) {
             if (e) return done(bluez_error(text_of(*e)));
@@ -210,7 +218,11 @@ std::vector<Service> BluezPeripheral::services_locked() const {
       if (ci == cifaces.end()) continue;
       auto cuuid = uuid_of(ci->second);
       if (!cuuid) continue;
-      Characteristic c{*cuuid, *suuid, flags_to_properties(prop<std::vector<std::string>>(ci->second, "Flags").value_or(std::vector<std::string>{})), {}};
+      Characteristic c{
+          *cuuid,
+          *suuid,
+          flags_to_properties(prop<std::vector<std::string>>(ci->second, "Flags").value_or(std::vector<std::string>{})),
+          {}};
       for (const auto& [dpath, difaces] : bus_->objects) {
         if (!under(dpath, cpath)) continue;
         auto di = difaces.find(kGattDescIface);

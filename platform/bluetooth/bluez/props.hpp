@@ -31,9 +31,9 @@ inline constexpr std::chrono::seconds kConnectTimeout{30};
 struct ObjectPathText {
   std::string path;
 };
-using Value = std::variant<std::monostate, bool, std::int16_t, std::uint16_t, std::uint32_t, std::string,
-                           ObjectPathText, std::vector<std::string>, Bytes, std::map<std::uint16_t, Bytes>,
-                           std::map<std::string, Bytes>>;
+using Value =
+    std::variant<std::monostate, bool, std::int16_t, std::uint16_t, std::uint32_t, std::string, ObjectPathText,
+                 std::vector<std::string>, Bytes, std::map<std::uint16_t, Bytes>, std::map<std::string, Bytes>>;
 using Props = std::map<std::string, Value>;
 using Ifaces = std::map<std::string, Props>;
 using Objects = std::map<std::string, Ifaces>;

@@ -58,10 +58,12 @@ TEST(AssetTable, InlineScriptsOfPagesAreHashedToo) {
   EXPECT_TRUE(assets::inline_scripts("<script>never closed").empty());
 
   // The same boot script in two pages is listed once, after the script files.
-  auto built = assets::build({{"/a.html", bytes(page)}, {"/b.html", bytes("<script>boot()</script>")}, {"/x.js", bytes("x")}});
+  auto built =
+      assets::build({{"/a.html", bytes(page)}, {"/b.html", bytes("<script>boot()</script>")}, {"/x.js", bytes("x")}});
   ASSERT_TRUE(built) << built.error();
-  EXPECT_EQ(built->script_hashes, (std::vector<std::string>{assets::script_hash(bytes("x")), assets::script_hash(bytes("boot()")),
-                                                           assets::script_hash(bytes("second()"))}));
+  EXPECT_EQ(built->script_hashes,
+            (std::vector<std::string>{assets::script_hash(bytes("x")), assets::script_hash(bytes("boot()")),
+                                      assets::script_hash(bytes("second()"))}));
 }
 
 TEST(AssetTable, RequestsResolveInTheServingOrder) {
@@ -132,13 +134,25 @@ TEST(AssetTable, ServedBytesAndContentTypes) {
 TEST(MimeType, ByExtensionThenByContent) {
   const std::vector<std::uint8_t> none;
   const std::pair<const char*, const char*> by_name[] = {
-      {"/index.html", "text/html"},      {"/a/b.JS", "text/javascript"},    {"/m.mjs", "text/javascript"},
-      {"/s.css", "text/css"},            {"/d.json", "application/json"},   {"/r.txt", "text/plain"},
-      {"/i.svg", "image/svg+xml"},       {"/i.png", "image/png"},           {"/i.jpg", "image/jpeg"},
-      {"/i.jpeg", "image/jpeg"},         {"/i.webp", "image/webp"},         {"/i.gif", "image/gif"},
-      {"/favicon.ico", "image/x-icon"},  {"/f.woff", "font/woff"},          {"/f.woff2", "font/woff2"},
-      {"/f.ttf", "font/ttf"},            {"/f.eot", "application/vnd.ms-fontobject"},
-      {"/videos/sent.mp4", "video/mp4"}, {"/w.wasm", "application/wasm"},
+      {"/index.html", "text/html"},
+      {"/a/b.JS", "text/javascript"},
+      {"/m.mjs", "text/javascript"},
+      {"/s.css", "text/css"},
+      {"/d.json", "application/json"},
+      {"/r.txt", "text/plain"},
+      {"/i.svg", "image/svg+xml"},
+      {"/i.png", "image/png"},
+      {"/i.jpg", "image/jpeg"},
+      {"/i.jpeg", "image/jpeg"},
+      {"/i.webp", "image/webp"},
+      {"/i.gif", "image/gif"},
+      {"/favicon.ico", "image/x-icon"},
+      {"/f.woff", "font/woff"},
+      {"/f.woff2", "font/woff2"},
+      {"/f.ttf", "font/ttf"},
+      {"/f.eot", "application/vnd.ms-fontobject"},
+      {"/videos/sent.mp4", "video/mp4"},
+      {"/w.wasm", "application/wasm"},
   };
   for (const auto& [key, type] : by_name) EXPECT_EQ(mime_type_for(key, none), type) << key;
 
@@ -153,8 +167,7 @@ TEST(MimeType, ByExtensionThenByContent) {
       {std::string("\0asm\1\0\0\0", 8), "application/wasm"},
       {std::string("\x01\x02\x03\x00", 4), "application/octet-stream"},
   };
-  for (const auto& [content, type] : by_content)
-    EXPECT_EQ(mime_type_for("/healthz", bytes(content)), type) << content;
+  for (const auto& [content, type] : by_content) EXPECT_EQ(mime_type_for("/healthz", bytes(content)), type) << content;
   EXPECT_EQ(mime_type_for("/folder.d/noext", bytes("plain")), "text/plain");
   EXPECT_EQ(mime_type_for("/.hidden", {}), "text/plain");
 }

@@ -18,7 +18,8 @@ std::vector<std::uint8_t> counting(std::size_t n) {
 
 std::vector<std::uint8_t> from_hex(const std::string& hex) {
   std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -75,13 +76,19 @@ TEST(SipHash, Sip13With128BitOutputMatchesReference) {
   const Case cases[] = {
       {0x0000000000000000ull, 0x0000000000000000ull, "", 0x2134935d61d9b40dull, 0xb91c5ed031fb3303ull},
       {0x0000000000000000ull, 0x0000000000000000ull, "61", 0x3710b5e872fbf647ull, 0x5fcd71c255370408ull},
-      {0x0000000000000000ull, 0x0000000000000000ull, "2f696e6465782e68746d6c", 0xecabb3e71ab20ea2ull, 0x79047665bb50211aull},
+      {0x0000000000000000ull, 0x0000000000000000ull, "2f696e6465782e68746d6c", 0xecabb3e71ab20ea2ull,
+       0x79047665bb50211aull},
       {0x0000000000000000ull, 0x0123456789abcdefull, "", 0x0643983a421fa00full, 0x69e67b150e589305ull},
       {0x0000000000000000ull, 0x0123456789abcdefull, "6162636465666768", 0x9b5285995ec30d4cull, 0x43189a76c3d950beull},
-      {0x0000000000000000ull, 0x0123456789abcdefull, "2f5f6e6578742f7374617469632f6368756e6b732f336130717a637a62666c3034302e6a73", 0xa7a91e7f1f66c021ull, 0x10f2af14d29c4e44ull},
-      {0x0000000000000000ull, 0x0123456789abcdefull, "000102030405060708090a0b0c0d0e", 0xbab7284c075ea06aull, 0x6189cbcc88ea6415ull},
+      {0x0000000000000000ull, 0x0123456789abcdefull,
+       "2f5f6e6578742f7374617469632f6368756e6b732f336130717a637a62666c3034302e6a73", 0xa7a91e7f1f66c021ull,
+       0x10f2af14d29c4e44ull},
+      {0x0000000000000000ull, 0x0123456789abcdefull, "000102030405060708090a0b0c0d0e", 0xbab7284c075ea06aull,
+       0x6189cbcc88ea6415ull},
       {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull, "", 0xbea58827b2bc7ee7ull, 0x013030dd6adb62fdull},
-      {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f202122232425262728292a2b2c2d2e2f303132333435363738393a3b3c3d3e3f", 0x36a54a4bf2de5312ull, 0xc2666aba59a7c84eull},
+      {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull,
+       "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f202122232425262728292a2b2c2d2e2f303132333435363738393a3b3c3d3e3f",
+       0x36a54a4bf2de5312ull, 0xc2666aba59a7c84eull},
   };
   for (const auto& c : cases) {
     const Hash128 h = hash128(1, 3, c.k0, c.k1, from_hex(c.hex));

@@ -26,9 +26,12 @@ std::string locale_tag(const std::string& posix_locale) {
 }
 
 std::string os_global_script(const OsFacts& facts) {
-  shell::json value = {{"platform", facts.platform}, {"os_type", facts.os_type},
-                       {"family", facts.family},     {"version", facts.version},
-                       {"arch", facts.arch},         {"exe_extension", facts.exe_extension},
+  shell::json value = {{"platform", facts.platform},
+                       {"os_type", facts.os_type},
+                       {"family", facts.family},
+                       {"version", facts.version},
+                       {"arch", facts.arch},
+                       {"exe_extension", facts.exe_extension},
                        {"eol", facts.eol}};
   return std::string("Object.defineProperty(window, '") + kOsGlobal + "', { value: Object.freeze(" + value.dump() +
          "), writable: false, enumerable: false, configurable: false });";

@@ -7,8 +7,8 @@
 #include <gio/gio.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,9 +37,9 @@ bool own_bus_name(bool request) {
   const char* method = request ? "RequestName" : "ReleaseName";
   GVariant* args = request ? g_variant_new("(su)", id, kDoNotQueue) : g_variant_new("(s)", id);
   GError* error = nullptr;
-  GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                 "org.freedesktop.DBus", method, args, G_VARIANT_TYPE("(u)"),
-                                                 G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+  GVariant* answer =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                  args, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
   std::uint32_t code = 0;
   if (answer) {
     g_variant_get(answer, "(u)", &code);

@@ -20,8 +20,7 @@ std::unique_ptr<UnsupportedSignIn> make_google_sign_in() {
 }
 
 std::unique_ptr<UnsupportedSignIn> make_apple_sign_in() {
-  return std::make_unique<UnsupportedSignIn>("sign-in-with-apple",
-                                             std::vector<std::string>{"get_apple_id_credential"},
+  return std::make_unique<UnsupportedSignIn>("sign-in-with-apple", std::vector<std::string>{"get_apple_id_credential"},
                                              "Native Sign in with Apple is not supported on this platform");
 }
 

@@ -25,8 +25,7 @@ struct Fixture {
   AuthSession plugin;
 
   explicit Fixture(std::chrono::milliseconds life = AuthSessionBroker::kLife)
-      : broker(std::make_shared<AuthSessionBroker>(kReturns, life)),
-        plugin(broker, [this](const std::string& uri) {
+      : broker(std::make_shared<AuthSessionBroker>(kReturns, life)), plugin(broker, [this](const std::string& uri) {
           opened.push_back(uri);
           return launch_result;
         }) {}

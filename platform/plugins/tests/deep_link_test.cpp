@@ -42,9 +42,15 @@ TEST(DeepLink, ConfiguredSchemesComeFromTheDesktopEntry) {
 }
 
 TEST(DeepLink, OnlyWellFormedLinksOfTheSchemePass) {
-  const std::vector<std::string> args = {
-      "--automation", "/usr/bin/velmora", "velmora://billing", "velmorax://billing", "VELMORA://auth/callback?code=1",
-      "velmora://bil ling", "velmora:", "https://example.com", "velmora://" + std::string(5000, 'x')};
+  const std::vector<std::string> args = {"--automation",
+                                         "/usr/bin/velmora",
+                                         "velmora://billing",
+                                         "velmorax://billing",
+                                         "VELMORA://auth/callback?code=1",
+                                         "velmora://bil ling",
+                                         "velmora:",
+                                         "https://example.com",
+                                         "velmora://" + std::string(5000, 'x')};
   EXPECT_EQ(accept_links(args, {"velmora"}),
             (std::vector<std::string>{"velmora://billing", "VELMORA://auth/callback?code=1"}));
 }

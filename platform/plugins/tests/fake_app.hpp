@@ -26,8 +26,14 @@ class FakeApp : public shell::testing::FakeApp {
 
 // A call whose outcome lands in `out`.
 inline shell::Call make_call(std::string plugin, std::string name, json args, shell::Outcome* out) {
-  shell::Call c{"plugin:" + plugin + "|" + name, plugin, name, std::move(args), false, "main",
-                shell::Reply([out](shell::Outcome o) { *out = std::move(o); }), {}};
+  shell::Call c{"plugin:" + plugin + "|" + name,
+                plugin,
+                name,
+                std::move(args),
+                false,
+                "main",
+                shell::Reply([out](shell::Outcome o) { *out = std::move(o); }),
+                {}};
   return c;
 }
 

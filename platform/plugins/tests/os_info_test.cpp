@@ -42,8 +42,8 @@ TEST(OsInfo, CommandsAnswerTheFacts) {
   facts.arch = "aarch64";
   OsInfo os(facts);
   const std::pair<const char*, json> cases[] = {
-      {"platform", "linux"}, {"os_type", "linux"}, {"family", "unix"},  {"version", "6.1.0"},
-      {"arch", "aarch64"},   {"exe_extension", ""},
+      {"platform", "linux"}, {"os_type", "linux"}, {"family", "unix"},
+      {"version", "6.1.0"},  {"arch", "aarch64"},  {"exe_extension", ""},
   };
   for (const auto& [name, want] : cases) {
     shell::Outcome out{};

@@ -5,9 +5,9 @@
 using namespace velmora::plugins;
 
 TEST(SemVer, OrdersByPrecedence) {
-  const char* ascending[] = {"0.9.9",       "0.11.0-alpha", "0.11.0-alpha.1", "0.11.0-alpha.beta", "0.11.0-beta.2",
-                             "0.11.0-beta.11", "0.11.0-rc.1", "0.11.0",         "0.11.1",            "0.12.0",
-                             "1.0.0",       "10.0.0"};
+  const char* ascending[] = {"0.9.9",         "0.11.0-alpha",   "0.11.0-alpha.1", "0.11.0-alpha.beta",
+                             "0.11.0-beta.2", "0.11.0-beta.11", "0.11.0-rc.1",    "0.11.0",
+                             "0.11.1",        "0.12.0",         "1.0.0",          "10.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     auto a = parse_semver(ascending[i]), b = parse_semver(ascending[i + 1]);
     ASSERT_TRUE(a.ok() && b.ok()) << ascending[i];

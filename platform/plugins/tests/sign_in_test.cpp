@@ -13,9 +13,10 @@ TEST(SignIn, PhoneSignInCommandsAreRefusedHere) {
   auto apple = make_apple_sign_in();
   EXPECT_EQ(google->name(), "google-auth");
   EXPECT_EQ(apple->name(), "sign-in-with-apple");
-  const std::pair<shell::Plugin*, const char*> calls[] = {
-      {google.get(), "sign_in"}, {google.get(), "sign_out"}, {google.get(), "refresh_token"},
-      {apple.get(), "get_apple_id_credential"}};
+  const std::pair<shell::Plugin*, const char*> calls[] = {{google.get(), "sign_in"},
+                                                          {google.get(), "sign_out"},
+                                                          {google.get(), "refresh_token"},
+                                                          {apple.get(), "get_apple_id_credential"}};
   for (auto [plugin, name] : calls) {
     shell::Outcome out{true, nullptr, {}};
     auto call = make_call(plugin->name(), name, json::object(), &out);

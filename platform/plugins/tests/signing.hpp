@@ -63,7 +63,8 @@ struct TempDir {
 // A passwordless key pair "<name>.pub" / "<name>.key" in `dir`.
 struct KeyPair {
   std::filesystem::path pub, sec;
-  KeyPair(const std::filesystem::path& dir, const std::string& name) : pub(dir / (name + ".pub")), sec(dir / (name + ".key")) {
+  KeyPair(const std::filesystem::path& dir, const std::string& name)
+      : pub(dir / (name + ".pub")), sec(dir / (name + ".key")) {
     EXPECT_EQ(run_tool({"minisign", "-G", "-W", "-f", "-p", pub.string(), "-s", sec.string()}), 0);
   }
   std::string public_file() const { return read_text(pub); }

@@ -16,7 +16,8 @@ struct FetchLimits {
 };
 
 inline constexpr FetchLimits kManifestLimits{1 << 20, std::chrono::seconds{20}, std::chrono::seconds{60}};
-inline constexpr FetchLimits kArtefactLimits{std::size_t{1} << 30, std::chrono::seconds{20}, std::chrono::seconds{1800}};
+inline constexpr FetchLimits kArtefactLimits{std::size_t{1} << 30, std::chrono::seconds{20},
+                                             std::chrono::seconds{1800}};
 
 struct FetchResponse {
   long status = 0;

@@ -69,8 +69,9 @@ Result<Signature> parse_signature(std::string_view file_text) {
   auto lines = lines_of(file_text);
   if (lines.size() != 4 || lines[0].substr(0, kUntrusted.size()) != kUntrusted ||
       lines[2].substr(0, kTrusted.size()) != kTrusted)
-    return fail("a minisign signature has four lines: untrusted comment, signature, trusted comment, "
-                "global signature");
+    return fail(
+        "a minisign signature has four lines: untrusted comment, signature, trusted comment, "
+        "global signature");
   auto raw = base64_decode(lines[1]);
   if (!raw) return fail("the signature line is " + raw.error());
   if (raw->size() != 74) return fail("the signature line has the wrong length");

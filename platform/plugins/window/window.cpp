@@ -93,7 +93,7 @@ shell::json position(int x, int y) { return {{"x", x}, {"y", y}}; }
 void prefer_x11_backend() { prefer_x11(); }
 
 WindowOperations::Flags& WindowOperations::flags_for(shell::AppHandle& app, const std::string& label,
-                                                       GtkWindow* window) {
+                                                     GtkWindow* window) {
   auto& f = flags_[label];
   f.app = &app;
   if (window) attach(f, window);
@@ -115,7 +115,8 @@ bool WindowOperations::handle(shell::AppHandle& app, shell::Call& call) {
   using Setter = std::function<void(GtkWindow*, Flags&, bool)>;
   using Query = std::function<shell::json(GtkWindow*, Flags&)>;
   static const std::map<std::string, Setter> setters = {
-      {"set_fullscreen", [](GtkWindow* w, Flags&, bool on) { on ? gtk_window_fullscreen(w) : gtk_window_unfullscreen(w); }},
+      {"set_fullscreen",
+       [](GtkWindow* w, Flags&, bool on) { on ? gtk_window_fullscreen(w) : gtk_window_unfullscreen(w); }},
       {"set_decorations", [](GtkWindow* w, Flags&, bool on) { gtk_window_set_decorated(w, on); }},
       {"set_closable",
        [](GtkWindow* w, Flags& f, bool on) {
@@ -147,9 +148,12 @@ bool WindowOperations::handle(shell::AppHandle& app, shell::Call& call) {
        }},
   };
   static const std::map<std::string, Query> queries = {
-      {"is_fullscreen", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }},
-      {"is_maximized", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_MAXIMIZED) != 0; }},
-      {"is_minimized", [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_ICONIFIED) != 0; }},
+      {"is_fullscreen",
+       [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }},
+      {"is_maximized",
+       [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_MAXIMIZED) != 0; }},
+      {"is_minimized",
+       [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_ICONIFIED) != 0; }},
       // GDK's X11 backend does not report the keep-above state back: the last request counts.
       {"is_always_on_top", [](GtkWindow*, Flags& f) -> shell::json { return f.always_on_top; }},
       {"is_focused", [](GtkWindow* w, Flags&) -> shell::json { return gtk_window_is_active(w) != 0; }},
@@ -160,7 +164,11 @@ bool WindowOperations::handle(shell::AppHandle& app, shell::Call& call) {
       {"is_closable", [](GtkWindow*, Flags& f) -> shell::json { return f.closable; }},
       {"is_visible", [](GtkWindow* w, Flags&) -> shell::json { return gtk_widget_get_visible(GTK_WIDGET(w)) != 0; }},
       {"is_enabled", [](GtkWindow* w, Flags&) -> shell::json { return gtk_widget_get_sensitive(GTK_WIDGET(w)) != 0; }},
-      {"title", [](GtkWindow* w, Flags&) -> shell::json { const char* t = gtk_window_get_title(w); return t ? t : ""; }},
+      {"title",
+       [](GtkWindow* w, Flags&) -> shell::json {
+         const char* t = gtk_window_get_title(w);
+         return t ? t : "";
+       }},
       {"scale_factor", [](GtkWindow* w, Flags&) -> shell::json { return gtk_widget_get_scale_factor(GTK_WIDGET(w)); }},
       {"inner_size", [](GtkWindow* w, Flags&) -> shell::json { return physical_size(w); }},
       {"outer_size",

@@ -26,8 +26,13 @@ class Runtime : public ::testing::Test {
   asio::thread_pool blocking{2};
   asio::any_io_executor ex() { return pool.get_executor(); }
   template <class T>
-  T run(awaitable<T> op) { return block_on(ex(), std::move(op), 10s); }
-  void TearDown() override { pool.join(); blocking.join(); }
+  T run(awaitable<T> op) {
+    return block_on(ex(), std::move(op), 10s);
+  }
+  void TearDown() override {
+    pool.join();
+    blocking.join();
+  }
 };
 
 TEST_F(Runtime, StoppedTaskEndsAtItsNextWaitWithoutItsEndSteps) {
@@ -64,10 +69,12 @@ TEST_F(Runtime, StopReachesAWaitInsideATimeLimitAndALock) {
   auto held = run([&]() -> awaitable<AsyncMutex::Guard> { co_return co_await m.lock(); }());
   std::atomic<bool> after{false};
   Task t = Task::spawn(ex(), [&]() -> awaitable<void> {
-    auto r = co_await with_limit([&]() -> awaitable<int> {
-      auto g = co_await m.lock();
-      co_return 1;
-    }(), 10s);
+    auto r = co_await with_limit(
+        [&]() -> awaitable<int> {
+          auto g = co_await m.lock();
+          co_return 1;
+        }(),
+        10s);
     after = true;
     (void)r;
   });
@@ -82,11 +89,13 @@ TEST_F(Runtime, StopReachesAWaitInsideATimeLimitAndALock) {
 
 TEST_F(Runtime, TimeLimitAnswersNulloptAndCancelsTheOperation) {
   std::atomic<bool> finished{false};
-  auto r = run(with_limit([&]() -> awaitable<int> {
-    co_await sleep_for(10s);
-    finished = true;
-    co_return 1;
-  }(), 30ms));
+  auto r = run(with_limit(
+      [&]() -> awaitable<int> {
+        co_await sleep_for(10s);
+        finished = true;
+        co_return 1;
+      }(),
+      30ms));
   EXPECT_FALSE(r.has_value());
   EXPECT_FALSE(finished.load());
   auto fast = run(with_limit([]() -> awaitable<int> { co_return 7; }(), 1s));

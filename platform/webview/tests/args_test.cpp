@@ -6,7 +6,9 @@ using namespace velmora::shell;
 
 namespace {
 
-Call call_with(json args) { return Call{"append_debug_log", "", "append_debug_log", std::move(args), false, "main", Reply([](Outcome) {}), {}}; }
+Call call_with(json args) {
+  return Call{"append_debug_log", "", "append_debug_log", std::move(args), false, "main", Reply([](Outcome) {}), {}};
+}
 
 }  // namespace
 

@@ -24,7 +24,8 @@ class RecordingPlugin : public Plugin {
 };
 
 struct Fixture {
-  Fixture() : dispatcher(allows(), [](std::string_view c) { return "Command " + std::string(c) + " not allowed by ACL"; }) {
+  Fixture()
+      : dispatcher(allows(), [](std::string_view c) { return "Command " + std::string(c) + " not allowed by ACL"; }) {
     dispatcher.add_plugin(plugin);
     dispatcher.set_command_handler([this](AppHandle&, Call& call) {
       commands.push_back(call.name);
@@ -34,8 +35,8 @@ struct Fixture {
     });
   }
   static Dispatcher::Allows allows() {
-    static const std::set<std::string, std::less<>> granted = {
-        "plugin:window|is_maximized", "plugin:window|throws", "plugin:window|unimplemented", "plugin:os|platform"};
+    static const std::set<std::string, std::less<>> granted = {"plugin:window|is_maximized", "plugin:window|throws",
+                                                               "plugin:window|unimplemented", "plugin:os|platform"};
     return [](std::string_view key, bool local, std::string_view window) {
       return local && window == "main" && granted.contains(key);
     };
@@ -116,7 +117,8 @@ TEST(Dispatcher, ACommandMayAnswerLaterFromAnotherThread) {
     return true;
   });
   Answer answer;
-  d.dispatch(app, IpcRequest{"init_bluetooth", nlohmann::ordered_json::object(), false}, {"main", true}, answer.reply(), {});
+  d.dispatch(app, IpcRequest{"init_bluetooth", nlohmann::ordered_json::object(), false}, {"main", true}, answer.reply(),
+             {});
   worker.join();
   EXPECT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), "later");

@@ -91,13 +91,16 @@ TEST(Events, ThePluginSpeaksTheBridgeProtocol) {
   Answer missing;
   auto bad = make_call("listen", {{"event", "ping"}}, missing.reply(), &sink);
   ASSERT_TRUE(plugin.handle(app, bad));
-  EXPECT_EQ(missing.error(), "invalid args `handler` for command `listen`: command listen missing required key handler");
+  EXPECT_EQ(missing.error(),
+            "invalid args `handler` for command `listen`: command listen missing required key handler");
 }
 
 TEST(Events, AppPluginAnswersVersionAndName) {
   AppPlugin plugin(AppInfo{"Velmora", "0.11.0", "com.example.velmora"});
   FakeApp app;
-  for (auto [name, expected] : {std::pair{"version", "0.11.0"}, {"name", "Velmora"}, {"identifier", "com.example.velmora"},
+  for (auto [name, expected] : {std::pair{"version", "0.11.0"},
+                                {"name", "Velmora"},
+                                {"identifier", "com.example.velmora"},
                                 {"shell_version", kShellVersion}}) {
     Answer a;
     Call call{std::string("plugin:app|") + name, "app", name, json::object(), false, "main", a.reply(), {}};

@@ -17,11 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto args = nlohmann::ordered_json::parse(input.substr(nl + 1), nullptr, false);
   if (args.is_discarded()) return 0;
   for (bool bytes : {false, true}) {
-    velmora::shell::Call call{"plugin:gattway|" + name, "gattway", name, args, bytes, "main",
-                              velmora::shell::Reply([](velmora::shell::Outcome) {}),
-                              [](std::uint32_t id) {
-                                return velmora::shell::Channel(id, [](nlohmann::ordered_json) { return true; });
-                              }};
+    velmora::shell::Call call{
+        "plugin:gattway|" + name,
+        "gattway",
+        name,
+        args,
+        bytes,
+        "main",
+        velmora::shell::Reply([](velmora::shell::Outcome) {}),
+        [](std::uint32_t id) { return velmora::shell::Channel(id, [](nlohmann::ordered_json) { return true; }); }};
     auto decoded = velmora::gattway::cmd::decode(call);
     if (!decoded || *decoded) continue;
     const std::string prefix = "invalid args `";

@@ -10,7 +10,9 @@ using namespace velmora::gattway::testing;
 namespace {
 
 std::string sensor_params(bool acquire, bool powered = true) {
-  return json{{"powered", powered}, {"sensors", {{{"address", kSensor}, {"name", "Velmora ECG"}, {"acquire", acquire}}}}}.dump();
+  return json{{"powered", powered},
+              {"sensors", {{{"address", kSensor}, {"name", "Velmora ECG"}, {"acquire", acquire}}}}}
+      .dump();
 }
 
 class OverBluez : public PluginTest {
@@ -26,15 +28,14 @@ class OverBluez : public PluginTest {
     auto a = pending.wait(15s);
     return a ? *a : Answer{false, nullptr, "<no answer>"};
   }
-  void TearDown() override {
-    app.stop();
-  }
+  void TearDown() override { app.stop(); }
 
   // Subscribes to the ECG stream and checks `count` notifications: whole packets,
   // 0xA3 sequence numbers without a gap.
   void expect_stream(std::size_t count) {
     auto& data = page.channel();
-    auto s = call("subscribe", {{"characteristic", kEcg.str()}, {"service", kEcgService.str()}, {"onData", data.ref()}});
+    auto s =
+        call("subscribe", {{"characteristic", kEcg.str()}, {"service", kEcgService.str()}, {"onData", data.ref()}});
     ASSERT_TRUE(s.ok) << s.error;
     ASSERT_TRUE(data.wait_count(count, 30s)) << data.size();
     int last = -1;

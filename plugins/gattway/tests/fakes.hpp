@@ -156,7 +156,13 @@ class PendingAnswer {
 };
 
 inline shell::Call make_call(const std::string& name, json args, Page* page, shell::Reply reply) {
-  shell::Call call{"plugin:gattway|" + name, "gattway", name, std::move(args), false, "main", std::move(reply),
+  shell::Call call{"plugin:gattway|" + name,
+                   "gattway",
+                   name,
+                   std::move(args),
+                   false,
+                   "main",
+                   std::move(reply),
                    page ? page->factory() : shell::ChannelFactory{}};
   return call;
 }

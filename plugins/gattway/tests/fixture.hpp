@@ -21,14 +21,16 @@ inline const Uuid kBattery = *Uuid::parse("00002a19-0000-1000-8000-00805f9b34fb"
 inline const std::string kSensor = "C0:11:22:33:44:55";
 inline const std::string kOther = "C0:11:22:33:44:66";
 
-inline sim::DeviceScript sensor_script(const std::string& id = kSensor, std::optional<std::string> name = "Velmora ECG") {
+inline sim::DeviceScript sensor_script(const std::string& id = kSensor,
+                                       std::optional<std::string> name = "Velmora ECG") {
   sim::DeviceScript s;
   s.id = id;
   s.name = std::move(name);
   s.advertised_services = {kEcgService};
-  ble::Service ecg{kEcgService, true, {{kEcg, kEcgService, ble::property::kNotify, {{Uuid::from_u16(0x2902), kEcgService, kEcg}}}}};
-  ble::Service battery{kBatteryService, true,
-                       {{kBattery, kBatteryService, ble::property::kRead | ble::property::kNotify, {}}}};
+  ble::Service ecg{
+      kEcgService, true, {{kEcg, kEcgService, ble::property::kNotify, {{Uuid::from_u16(0x2902), kEcgService, kEcg}}}}};
+  ble::Service battery{
+      kBatteryService, true, {{kBattery, kBatteryService, ble::property::kRead | ble::property::kNotify, {}}}};
   s.services = {ecg, battery};
   s.values[{kBatteryService, kBattery}] = {87};
   return s;

@@ -6,7 +6,8 @@ using namespace velmora::gattway;
 using namespace velmora::gattway::testing;
 
 TEST(ErrorTexts, EveryVariantsDisplayTextIsExact) {
-  EXPECT_EQ(Error(ble::CentralError{"BlueZ", "org.bluez.Error.Failed: x"}).display(), "BlueZ error: org.bluez.Error.Failed: x");
+  EXPECT_EQ(Error(ble::CentralError{"BlueZ", "org.bluez.Error.Failed: x"}).display(),
+            "BlueZ error: org.bluez.Error.Failed: x");
   EXPECT_EQ(Error::unknown_peripheral("AA").display(), "There is no peripheral with id: AA");
   EXPECT_EQ(Error::charac_not_available("u").display(), "Characteristic u not available");
   EXPECT_EQ(Error::no_device_connected().display(), "No device connected");

@@ -120,9 +120,8 @@ class Overlapping : public WithSensor {
       d->set_faults({});
       if (d->link_up()) d->drop_link();
     }
-    ASSERT_TRUE(wait_until([&] {
-      return !handler()->is_connected() && !run(handler()->current_device_id()).has_value();
-    }));
+    ASSERT_TRUE(
+        wait_until([&] { return !handler()->is_connected() && !run(handler()->current_device_id()).has_value(); }));
   }
 };
 
@@ -165,8 +164,10 @@ TEST_F(Overlapping, ConnectsToTwoDevicesAtOnceLeaveTheCurrentDeviceServed) {
     SCOPED_TRACE(round);
     auto& d1 = page.channel();
     auto& d2 = page.channel();
-    auto first = start("connect", {{"address", round % 2 ? kSensor : kOther}, {"onDisconnect", d1.ref()}, {"allowIbeacons", false}});
-    auto second = start("connect", {{"address", round % 2 ? kOther : kSensor}, {"onDisconnect", d2.ref()}, {"allowIbeacons", false}});
+    auto first = start(
+        "connect", {{"address", round % 2 ? kSensor : kOther}, {"onDisconnect", d1.ref()}, {"allowIbeacons", false}});
+    auto second = start(
+        "connect", {{"address", round % 2 ? kOther : kSensor}, {"onDisconnect", d2.ref()}, {"allowIbeacons", false}});
     auto a = first.wait();
     auto b = second.wait();
     ASSERT_TRUE(a && b);

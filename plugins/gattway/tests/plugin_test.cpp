@@ -47,9 +47,10 @@ TEST_F(Uninitialised, EveryCommandButCheckPermissionsAnswersHandlerNotInitialize
   auto perm = call("check_permissions", {{"askIfDenied", false}});
   EXPECT_TRUE(perm.ok);
   EXPECT_EQ(perm.value, true);
-  EXPECT_EQ(call("check_permissions").error,
-            "invalid args `askIfDenied` for command `check_permissions`: command check_permissions missing required key "
-            "askIfDenied");
+  EXPECT_EQ(
+      call("check_permissions").error,
+      "invalid args `askIfDenied` for command `check_permissions`: command check_permissions missing required key "
+      "askIfDenied");
   EXPECT_EQ(call("Scan").error, "<not handled>");
   EXPECT_EQ(ch.size(), 0u);  // nothing reached the page
   EXPECT_EQ(adapter->start_scan_calls(), 0);
@@ -63,7 +64,8 @@ TEST_F(Uninitialised, NoAdapterLeavesThePluginUninitialisedAndALaterCallTriesAga
   EXPECT_EQ(first.wait()->error, "no bluetooth adapters found");
   EXPECT_EQ(bare.get().error().display(), "Handler not initialized");
 
-  empty->set_error("org.freedesktop.DBus.Error.ServiceUnknown: The name org.bluez was not provided by any .service files");
+  empty->set_error(
+      "org.freedesktop.DBus.Error.ServiceUnknown: The name org.bluez was not provided by any .service files");
   PendingAnswer second;
   init_bluetooth(app, second.reply(), bare);
   EXPECT_EQ(second.wait()->error,
@@ -246,7 +248,8 @@ TEST_F(Plugin, ConnectRetriesALibraryFailureAndThenSucceeds) {
   EXPECT_EQ(sensor->connect_calls(), 3);
   sensor->set_faults({.connect_error = "org.bluez.Error.Failed: le-connection-abort-by-local"});
   ASSERT_TRUE(call("disconnect").ok);
-  EXPECT_EQ(connect(kSensor, on_disconnect).error, "Simulated error: org.bluez.Error.Failed: le-connection-abort-by-local");
+  EXPECT_EQ(connect(kSensor, on_disconnect).error,
+            "Simulated error: org.bluez.Error.Failed: le-connection-abort-by-local");
 }
 
 TEST_F(Plugin, ReadsAndWritesOfTheConnectedDevice) {
@@ -255,9 +258,13 @@ TEST_F(Plugin, ReadsAndWritesOfTheConnectedDevice) {
             "No device connected");
   discover();
   ASSERT_TRUE(connect(kSensor, on_disconnect).ok);
-  auto w = call("send_string", {{"characteristic", kBattery.str()}, {"data", "abc"}, {"writeType", {{"withoutResponse", nullptr}}}});
+  auto w = call("send_string",
+                {{"characteristic", kBattery.str()}, {"data", "abc"}, {"writeType", {{"withoutResponse", nullptr}}}});
   EXPECT_TRUE(w.ok) << w.error;
-  auto empty = call("send", {{"characteristic", kBattery.str()}, {"service", nullptr}, {"data", json::array()}, {"writeType", "withResponse"}});
+  auto empty = call("send", {{"characteristic", kBattery.str()},
+                             {"service", nullptr},
+                             {"data", json::array()},
+                             {"writeType", "withResponse"}});
   EXPECT_TRUE(empty.ok);
   auto writes = sensor->writes();
   ASSERT_EQ(writes.size(), 2u);
@@ -286,8 +293,10 @@ TEST_F(Plugin, NotificationsArriveInOrderOnEverySubscription) {
   EXPECT_EQ(call("subscribe", ecg_args(early)).error, "No device connected");
   discover();
   ASSERT_TRUE(connect(kSensor, on_disconnect).ok);
-  EXPECT_EQ(call("subscribe", {{"characteristic", kEcg.str()}, {"service", kBatteryService.str()}, {"onData", early.ref()}}).error,
-            "Characteristic 0000ec09-0000-1000-8000-00805f9b34fb not available");
+  EXPECT_EQ(
+      call("subscribe", {{"characteristic", kEcg.str()}, {"service", kBatteryService.str()}, {"onData", early.ref()}})
+          .error,
+      "Characteristic 0000ec09-0000-1000-8000-00805f9b34fb not available");
   auto& a = page.channel();
   auto& b = page.channel();
   ASSERT_TRUE(call("subscribe", ecg_args(a)).ok);
@@ -521,7 +530,9 @@ TEST_F(Plugin, DisconnectEventsForOtherDevicesAndStrayConnectEventsChangeNothing
 // Shortened limits for the time-limit cases.
 class Limits : public WithSensor {
  protected:
-  Limits() : WithSensor(Timing{std::chrono::milliseconds(200), std::chrono::milliseconds(50), std::chrono::milliseconds(300), 1000}) {}
+  Limits()
+      : WithSensor(Timing{std::chrono::milliseconds(200), std::chrono::milliseconds(50), std::chrono::milliseconds(300),
+                          1000}) {}
 };
 
 TEST_F(Limits, AHangingConnectTimesOutIsCancelledAndFollowedByDisconnect) {
@@ -563,7 +574,8 @@ TEST_F(Limits, WithoutAnEventStreamConnectingEndsAtTheLimit) {
   auto a = m->add_adapter();
   a->set_faults({.events_error = "no stream"});
   a->add_device(sensor_script());
-  HandlerSlot s(m, Timing{std::chrono::milliseconds(200), std::chrono::milliseconds(50), std::chrono::milliseconds(300), 1000});
+  HandlerSlot s(
+      m, Timing{std::chrono::milliseconds(200), std::chrono::milliseconds(50), std::chrono::milliseconds(300), 1000});
   PendingAnswer initialised;
   init_bluetooth(app, initialised.reply(), s);
   ASSERT_TRUE(initialised.wait()->ok);

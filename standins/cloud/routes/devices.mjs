@@ -1,26 +1,12 @@
 // The clinic's sensor registry and its leases (generation 2): one workstation at a time per sensor.
 import { randomBytes } from 'node:crypto';
-import { callerMemberships, requireCaller } from '../accounts.mjs';
 import { fail, reply } from '../http.mjs';
+import { membershipIn as member, organizationIdOf } from '../clinic.mjs';
 
 /** Lease life without a renewal, unless the stand-in was started with another. */
 export const DEFAULT_LEASE_TTL_MS = 30_000;
 
 const FREEING_ROLES = ['owner', 'admin'];
-
-function organizationIdOf(value) {
-  const id = Number(value);
-  if (value === undefined || value === null || value === '' || !Number.isInteger(id)) throw fail(400, 'organizationId is required');
-  return id;
-}
-
-/** The caller and their membership of the organization; 403 for anybody else. */
-function member(ctx, organizationId) {
-  const user = requireCaller(ctx);
-  const found = callerMemberships(ctx, user).find((m) => m.organization.id === organizationId);
-  if (!found) throw fail(403, 'You are not a member of this organization');
-  return { user, membership: found.membership };
-}
 
 function registered(ctx, organizationId, deviceId) {
   const device = ctx.store.collection('clinicDevices').get(deviceId);

@@ -2,6 +2,18 @@
 import { callerMemberships, findCaller, publicUser, requireCaller, sameEmail } from '../accounts.mjs';
 import { fail } from '../http.mjs';
 
+/** Order states that still wait for money: the clinic's owner must pay or cancel them first. */
+export const OPEN_ORDER_STATES = ['AWAITING_PAYMENT', 'PENDING_CHARGE', 'REQUIRES_ACTION'];
+
+/** One blocker per clinic the user owns that has an open device order (`deviceOrders` collection). */
+function deletionBlockers(ctx, user) {
+  const orders = ctx.store.collection('deviceOrders');
+  return callerMemberships(ctx, user)
+    .filter(({ membership }) => String(membership.role).toLowerCase() === 'owner')
+    .filter(({ organization }) => orders.find((o) => o.organizationId === organization.id && OPEN_ORDER_STATES.includes(o.status)))
+    .map(({ organization }) => ({ code: 'OPEN_DEVICE_ORDER', organizationId: organization.id, organizationName: organization.name }));
+}
+
 export default function register(router) {
   router.post('/api/auth/sync-user', (ctx) => {
     const email = ctx.body?.email;
@@ -33,10 +45,14 @@ export default function register(router) {
     return publicUser(user);
   });
 
+  // Deleting deactivates: sessions and records stay, and sync-user refuses the account from then on.
   router.delete('/api/user', (ctx) => {
     const user = requireCaller(ctx);
-    ctx.store.collection('memberships').removeWhere((m) => m.userId === user.id);
-    ctx.store.collection('users').remove(user.id);
-    return { message: 'Account deleted' };
+    const blockers = deletionBlockers(ctx, user);
+    if (blockers.length > 0) {
+      throw fail(409, 'Settle billing before deleting your account.', { code: 'ACCOUNT_DELETION_BLOCKED', blockers });
+    }
+    user.active = false;
+    return { message: 'Account deactivated' };
   });
 }

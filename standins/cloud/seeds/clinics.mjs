@@ -1,6 +1,8 @@
 // A seeded pair of clinics for record tests and `make run`: the first with 40 patients and
 // 150 reports over the 90 days before `now`, the second small. Deterministic for a given `now`.
 
+import { billingSeed, supportSeed } from './administration.mjs';
+
 const DAY = 86_400_000;
 
 /** The clinic's staff; Ann owns the first clinic, Dan the second. */
@@ -186,5 +188,7 @@ export function clinicSeed(options = {}) {
     patients: [...first, ...second],
     sessions: [...sessions, sessionFor(151, secondReport, random(151), 'now')],
     reports: [...reports, secondReport],
+    ...billingSeed(now),
+    ...supportSeed(now),
   };
 }

@@ -53,6 +53,7 @@ class FakeDevice extends EventTarget implements BluetoothDevice {
   disconnects = 0;
   constructor(readonly id: string, readonly name: string | null, services: Record<string, FakeCharacteristic[]>) {
     super();
+    // eslint-disable-next-line @typescript-eslint/no-this-alias -- the GATT object's getters below read the device they belong to
     const device = this;
     const primary: BluetoothRemoteGATTService[] = Object.entries(services).map(([uuid, chars]) => ({
       uuid,

@@ -99,7 +99,7 @@ export function LiveEcgSweep({
       if (more) frameRef.current = requestAnimationFrame(onFrame);
     };
     frameRef.current = requestAnimationFrame(onFrame);
-    // Samples arrive as fresh arrays on every engine update; the other inputs change the state's meaning.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- samples arrive as fresh arrays on every engine update; the other inputs change the state's meaning
   }, [samples, samplesStartIndex, sampleRateHz, phase, contactOk, autoFlipPolarity, size.width, size.height]);
 
   useEffect(

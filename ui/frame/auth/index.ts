@@ -12,3 +12,10 @@ export {
   NO_APPLE_TOKEN_TEXT,
   USER_CANCELLED,
 } from './oauthCallbacks';
+export { authRoutes } from './authRoutes';
+export { EmailSignInForm, emailSignInProblem, type EmailSignInFormProps } from './EmailSignInForm';
+export { AuthLayout, useOpenSubPage } from './kit/AuthLayout';
+export { AuthPage, AuthErrorBanner, AuthDivider, LegalLink, type AuthPageProps } from './kit/AuthPageKit';
+export { AuthServicesProvider, useAuthServices, pageAuthServices, type AuthServices, type AuthIdentity } from './authServices';
+export { PolicyLinks } from './policyLinks';
+export { isValidEmail } from './emailRule';

@@ -17,4 +17,6 @@ interface ImportMetaEnv {
   readonly VITE_GOOGLE_AUTH_ORIGIN: string;
   readonly VITE_APPLE_AUTH_ORIGIN: string;
   readonly VITE_PRIVILEGED_EMAILS?: string;
+  readonly VITE_PRODUCT_SITE_URL: string;
+  readonly VITE_SUPPORT_EMAIL: string;
 }

@@ -101,3 +101,9 @@ export function emailList(text: string | undefined): readonly string[] {
 
 /** Staff e-mail addresses that may search nearby and registered devices by name (a deployment value). */
 export const privilegedEmails: readonly string[] = emailList(import.meta.env.VITE_PRIVILEGED_EMAILS);
+
+/** The product's web site (no trailing "/"); its terms and privacy pages hang below it. */
+export const productSiteUrl: string = required('VITE_PRODUCT_SITE_URL').replace(/\/+$/, '');
+
+/** The support mailbox the help pages offer as a "mailto:" link. */
+export const supportEmail: string = required('VITE_SUPPORT_EMAIL');

@@ -137,7 +137,7 @@ function StartupFrame({ onSignedOut, children }: { onSignedOut?: () => unknown; 
       clearTimeout(failsafe);
       stopWatcher();
     };
-    // Mount-time steps run once.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- mount-time steps run once
   }, []);
 
   // Off the sign-in pages, the sign-in surface colour of the boot script goes.

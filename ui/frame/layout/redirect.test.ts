@@ -6,6 +6,7 @@ import { redirectTarget } from './redirectTarget';
 describe('redirectTarget', () => {
   it.each([
     ['/', true, '/dashboard'],
+    ['/index.html', true, '/dashboard'],
     ['/auth/login/', true, '/dashboard'],
     ['/auth', true, '/dashboard'],
     ['/auth/welcome', true, null],
@@ -14,6 +15,7 @@ describe('redirectTarget', () => {
     ['/join/abc', true, null],
     ['/patients', false, '/auth/login'],
     ['/', false, '/auth/login'],
+    ['/index.html', false, '/auth/login'],
     ['/auth', false, null],
     ['/auth/sign-up', false, null],
     ['/join/abc', false, null],

@@ -1,8 +1,9 @@
 // Where the first identity state sends the user: between the sign-in pages and the start page.
 const NO_REDIRECT = new Set(['/auth/callback', '/auth/force-password', '/auth/welcome', '/auth/verify-email']);
 
-/** One trailing "/" dropped, unless the path is "/". */
+/** One trailing "/" dropped, unless the path is "/"; the window's entry document is "/". */
 export function normalisePath(path: string): string {
+  if (path === '/index.html') return '/';
   return path.length > 1 && path.endsWith('/') ? path.slice(0, -1) : path;
 }
 

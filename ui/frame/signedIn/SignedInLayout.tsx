@@ -15,13 +15,14 @@ import { UserService } from '../session/userService';
 import { setUser } from '../store/sessionSlice';
 import type { RootState } from '../store/stateStore';
 import { useAppSelector } from '../store/storeHooks';
+import { AccessCheckProvider } from './accessCheckContext';
 import { AppSidebar } from './AppSidebar';
 import { DesktopHeader } from './DesktopHeader';
 import { useFramePieces } from './framePieces';
 import { MobileTabBar } from './MobileTabBar';
 import { NativeStackTransitions } from './NativeStackTransitions';
 import { deepLinkRoute, isKioskPath } from './navigation';
-import { createOrganizationAccessCheck } from './organizationAccessCheck';
+import { createOrganizationAccessCheck, WELCOME_PATH } from './organizationAccessCheck';
 import { runSessionGuard } from './sessionGuard';
 import './signedIn.css';
 
@@ -96,6 +97,10 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
   const kioskMode = useAppSelector((state) => state.auth.kioskMode);
   const replace = useCallback((path: string) => navigate(path, { replace: true }), [navigate]);
 
+  // The "welcome" outcome empties the clinic and leaves for the welcome page. The emptied clinic
+  // re-renders this layout before the navigation unmounts it, so the guard would see a user
+  // without a clinic and sign them out; once the layout is leaving for welcome, guard runs stop.
+  const leavingForWelcome = useRef(false);
   const accessCheck = useMemo(
     () =>
       createOrganizationAccessCheck({
@@ -103,7 +108,10 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
         dispatch: store.dispatch,
         getMyOrganizations: () => UserService.getMyOrganizations(),
         toast,
-        replace,
+        replace: (path) => {
+          if (path === WELCOME_PATH) leavingForWelcome.current = true;
+          replace(path);
+        },
       }),
     [store, toast, replace],
   );
@@ -119,11 +127,11 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
 
   useEffect(() => onForbidden(() => void accessCheck()), [accessCheck]);
 
-  // A newer run cancels the older; an unmount (e.g. the welcome page) cancels the last, so it signs nobody out.
+  // A newer run cancels the older; an unmount cancels the last, so it signs nobody out.
   const generation = useRef(0);
   useEffect(() => {
     const run = ++generation.current;
-    const cancelled = () => generation.current !== run;
+    const cancelled = () => generation.current !== run || leavingForWelcome.current;
     void runSessionGuard(
       {
         getState: store.getState,
@@ -167,7 +175,7 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
 
   const page = children ?? <Outlet />;
   return (
-    <>
+    <AccessCheckProvider check={accessCheck}>
       <LeaseKeeper />
       {!ready ? (
         <div className="signed-in-blank" data-testid="signed-in-blank" />
@@ -180,6 +188,6 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
           <Frame>{page}</Frame>
         </SidebarProvider>
       )}
-    </>
+    </AccessCheckProvider>
   );
 }

@@ -5,6 +5,7 @@ import type { AppDispatch, RootState } from '../store/stateStore';
 import type { Organization } from '../store/records';
 
 export const ACCESS_CHECK_THROTTLE_MS = 30_000;
+export const WELCOME_PATH = '/auth/welcome';
 
 export type AccessOutcome = 'stay' | 'switch' | 'welcome';
 
@@ -53,7 +54,7 @@ export function createOrganizationAccessCheck(deps: AccessCheckDeps) {
       }
       deps.dispatch(setOrganization({ id: null, name: '', role: null }));
       if (announce && current.name) deps.toast.warning(`You no longer have access to ${current.name}.`);
-      deps.replace('/auth/welcome');
+      deps.replace(WELCOME_PATH);
       return 'welcome';
     } catch {
       return undefined;

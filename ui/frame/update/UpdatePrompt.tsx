@@ -40,7 +40,7 @@ export function UpdatePrompt({ check }: UpdatePromptProps = {}) {
     return () => {
       live = false;
     };
-    // One check per mount, whatever the props do later.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one check per mount, whatever the props do later
   }, []);
 
   if (!offer) return null;

@@ -1,5 +1,6 @@
 // The stored ECG strip: the waveform read from the session, band-passed for display, and drawn on paper.
 import { DISPLAY_GAIN, DisplayBandpass } from '../../acquisition';
+import { jsonRecord } from '../common/jsonRecord';
 
 export const PX_PER_SECOND = 80;
 export const STRIP_HEIGHT = 320;
@@ -15,16 +16,8 @@ export interface StoredWaveform {
 
 /** The session's `ecg_waveform`, as an object or as its JSON text; null without one. */
 export function readWaveform(value: unknown): StoredWaveform | null {
-  let source = value;
-  if (typeof source === 'string') {
-    try {
-      source = JSON.parse(source);
-    } catch {
-      return null;
-    }
-  }
-  if (typeof source !== 'object' || source === null) return null;
-  const record = source as Record<string, unknown>;
+  const record = jsonRecord(value);
+  if (!record) return null;
   const samples = Array.isArray(record.samples) ? record.samples.filter((s): s is number => typeof s === 'number' && Number.isFinite(s)) : [];
   const rate = typeof record.sampleRateHz === 'number' && record.sampleRateHz > 0 ? record.sampleRateHz : 250;
   return { samples, sampleRateHz: rate, unit: typeof record.unit === 'string' ? record.unit : null };

@@ -47,7 +47,7 @@ export function PatientDetails({ id, onBack }: PatientDetailsProps) {
 
   useEffect(() => {
     void load();
-    // Loads once on mount (and after a save), not when the caller's callbacks change.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- loads once on mount (and after a save), not when the caller's callbacks change
   }, [id, organization.id]);
 
   if (loading && !patient) return <LoadingIndicator />;

@@ -7,13 +7,13 @@ vi.mock('./ScoreTrendChart', () => ({
 }));
 
 import { screen, waitFor, within } from '@testing-library/react';
-import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { fakeCloudPerFile, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientDetails } from './PatientDetails';
 import { PatientOverview } from './PatientOverview';
 import { patientStats, reportScore, scoreLevel, trendPoints, TREND_WINDOW_MS } from './scoreLevel';
 import type { Report } from '../reports/reportRecords';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const NOW = Date.parse('2026-06-15T12:00:00.000Z');
 const DAY = 86_400_000;

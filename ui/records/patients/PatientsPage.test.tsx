@@ -2,12 +2,12 @@ import '../testing/asLinux';
 import { describe, expect, it } from 'vitest';
 
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { fakeCloudPerFile, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientsPage } from './PatientsPage';
 import { firstFormError } from './patientForm';
 import { emptyPatient, type Patient } from '../../frame/store/records';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const people = [
   { id: 3, first_name: 'adele', last_name: 'Brown', dob: '1990-02-14T00:00:00.000Z', gender: 'F', mrn: null, phone: '', email: 'a@b.c', created_at: '2026-01-02T15:04:00.000Z' },

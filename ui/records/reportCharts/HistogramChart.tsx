@@ -1,7 +1,7 @@
 // "Histogram": the session's RR histogram as bars over seconds, with the tension index and its neighbours.
 import { useState, type MouseEvent } from 'react';
 import { readLenientNumber } from '../reports/lenientNumber';
-import { ChartCard, fixed, HoverTip, MetricRows, RangeIndicator, whole } from './ChartPieces';
+import { ChartCard, fixed, HoverTip, MetricRows, RangeIndicator, whole } from './ChartKit';
 import { axisTop, deriveIndices, RANGES, readHistogram, type Metrics } from './derivedIndices';
 
 const INFO = [

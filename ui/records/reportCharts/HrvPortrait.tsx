@@ -1,7 +1,7 @@
 // "HRV Portrait": glows sized by the score, tinted by recovery and activation, softened by variability.
 import type { CSSProperties } from 'react';
 import { readLenientNumber } from '../reports/lenientNumber';
-import { ChartCard } from './ChartPieces';
+import { ChartCard } from './ChartKit';
 import type { Metrics } from './derivedIndices';
 
 const INFO = [

@@ -5,7 +5,7 @@ import { harmonizationScore, type RawMetrics } from '../details/rawMetrics';
 import { HarmonizationChart } from '../visuals/HarmonizationChart';
 import { SplineMap } from '../visuals/SplineMap';
 import { SpectrumChart } from '../visuals/SpectrumChart';
-import { ChartCard } from './ChartPieces';
+import { ChartCard } from './ChartKit';
 import { GerontologicalCurve } from './GerontologicalCurve';
 import { HistogramChart } from './HistogramChart';
 import { HrvPortrait } from './HrvPortrait';

@@ -1,6 +1,6 @@
 // "Scattergram": successive RR pairs from the service, outliers marked and kept out of the axes.
 import { readLenientNumber } from '../reports/lenientNumber';
-import { ChartCard, fixed, MetricRows, RangeIndicator, whole } from './ChartPieces';
+import { ChartCard, fixed, MetricRows, RangeIndicator, whole } from './ChartKit';
 import type { ScatterAnswer, ScatterPoint } from './chartRecords';
 import { deriveIndices, outlierFlags, RANGES, readHistogram, scatterAxis, type Metrics } from './derivedIndices';
 

@@ -1,7 +1,7 @@
 // The Traditional Chinese Medicine wheel: five elements outside, twelve meridians inside, labels on arcs.
 import { useId, useState, type MouseEvent } from 'react';
 import { arc } from 'd3-shape';
-import { HoverTip } from './ChartPieces';
+import { HoverTip } from './ChartKit';
 import type { MeridianAnswer } from './chartRecords';
 
 export const ELEMENTS = ['METAL', 'WOOD', 'EARTH', 'FIRE', 'WATER'] as const;

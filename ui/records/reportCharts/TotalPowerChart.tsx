@@ -1,7 +1,7 @@
 // "Total Power" ring and the "Vegetative Balance Index" scale, both from the raw metrics.
 import { arc } from 'd3-shape';
 import { readLenientNumber } from '../reports/lenientNumber';
-import { ChartCard, fixed, RangeIndicator } from './ChartPieces';
+import { ChartCard, fixed, RangeIndicator } from './ChartKit';
 import { deriveIndices, RANGES, rangeState, type Metrics } from './derivedIndices';
 
 const thousands = (value: number) => Math.round(value).toLocaleString('en-US');

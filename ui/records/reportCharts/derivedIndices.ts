@@ -1,4 +1,5 @@
 // Indices derived from a session's raw metrics and histogram; any missing input leaves the result absent.
+import { jsonRecord } from '../common/jsonRecord';
 import { readLenientNumber } from '../reports/lenientNumber';
 
 export type Metrics = Record<string, unknown>;
@@ -10,17 +11,8 @@ export interface Histogram {
 
 /** The session's `rr_histogram`, as an object or JSON text; null without usable lists. */
 export function readHistogram(value: unknown): Histogram | null {
-  let source = value;
-  if (typeof source === 'string') {
-    try {
-      source = JSON.parse(source);
-    } catch {
-      return null;
-    }
-  }
-  if (typeof source !== 'object' || source === null) return null;
-  const record = source as Record<string, unknown>;
-  if (!Array.isArray(record.binEdges) || !Array.isArray(record.counts)) return null;
+  const record = jsonRecord(value);
+  if (!record || !Array.isArray(record.binEdges) || !Array.isArray(record.counts)) return null;
   const binEdges = record.binEdges.map((v) => readLenientNumber(v) ?? NaN);
   const counts = record.counts.map((v) => readLenientNumber(v) ?? 0);
   return { binEdges, counts };

@@ -2,12 +2,12 @@ import '../testing/asAndroid';
 import { describe, expect, it } from 'vitest';
 
 import { fireEvent, screen, waitFor } from '@testing-library/react';
-import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { fakeCloudPerFile, renderRecords, setWidth } from '../testing/recordsHarness';
 import { ReportsPage } from './ReportsPage';
 import { columnsFor } from './VirtualReportGrid';
 import type { Report } from './reportRecords';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const report = (id: number): Report => ({ id, created_at: '2026-05-01T10:00:00.000Z', vyq_score: 70, patient: { first_name: 'Adam', last_name: `Smith ${id}` } });
 

@@ -2,11 +2,11 @@ import '../testing/asLinux';
 import { describe, expect, it, vi } from 'vitest';
 
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { useFakeCloud, renderRecords, setWidth } from '../testing/recordsHarness';
+import { fakeCloudPerFile, renderRecords, setWidth } from '../testing/recordsHarness';
 import { ReportsPage } from './ReportsPage';
 import type { Report } from './reportRecords';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const reports: Report[] = Array.from({ length: 25 }, (_, i) => ({
   id: i + 1,

@@ -1,4 +1,5 @@
 // The report lists' date range: whole local days, and its button text.
+import { customPeriod } from '../dashboard/periodPresets';
 
 export interface DateRange {
   key: string;
@@ -6,23 +7,10 @@ export interface DateRange {
   to: Date;
 }
 
-export function startOfDay(date: Date): Date {
-  const d = new Date(date);
-  d.setHours(0, 0, 0, 0);
-  return d;
-}
-
-export function endOfDay(date: Date): Date {
-  const d = new Date(date);
-  d.setHours(23, 59, 59, 999);
-  return d;
-}
+export { startOfDay, endOfDay } from '../dashboard/periodPresets';
 
 /** The earlier day becomes the start; both ends cover whole days. */
-export function customRange(a: Date, b: Date): DateRange {
-  const [first, last] = a.getTime() <= b.getTime() ? [a, b] : [b, a];
-  return { key: 'custom', from: startOfDay(first), to: endOfDay(last) };
-}
+export const customRange: (a: Date, b: Date) => DateRange = customPeriod;
 
 /** "Select dates", "Mar 4", "Mar 4 – Mar 9", or with years when either end is not this year. */
 export function rangeText(range: DateRange | null, now: Date = new Date(), locale?: string): string {

@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { useState } from 'react';
 import { act, waitFor } from '@testing-library/react';
-import { useFakeCloud, renderRecords, type SeenRequest } from '../testing/recordsHarness';
+import { fakeCloudPerFile, renderRecords, type SeenRequest } from '../testing/recordsHarness';
 import { appendNew, useReportList } from './useReportList';
 import { useReportSending } from './useReportSending';
 import type { Report, ReportPageQuery } from './reportRecords';
 
-const cloud = useFakeCloud();
+const cloud = fakeCloudPerFile();
 
 const report = (id: number): Report => ({ id, created_at: '2026-05-01T10:00:00.000Z', vyq_score: 50 });
 const ids = (from: number, count: number) => Array.from({ length: count }, (_, i) => report(from + i));

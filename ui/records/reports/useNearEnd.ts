@@ -24,9 +24,11 @@ export function useNearEnd(list: RefObject<HTMLElement | null>, threshold: numbe
       target.removeEventListener('scroll', check, { capture: !ownScroll });
       window.removeEventListener('resize', check);
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `distance` reads only the ref and `ownScroll`
   }, [threshold, ownScroll]);
 
   useEffect(() => {
     if (distance() <= threshold) callback.current();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's `deps` say when to look again
   }, deps);
 }

@@ -42,6 +42,7 @@ export function useReportList({ organizationId, base, paged, initialRows }: Repo
   // A new object only when the query itself changes (`baseKey` stands for `base`).
   const request = useMemo<ReportPageQuery>(
     () => (paged ? { ...base, limit: rows, offset: first } : { ...base }),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `baseKey` stands for `base`
     [baseKey, paged, rows, first],
   );
   const refreshed = useRef<(() => void)[]>([]);
@@ -68,6 +69,7 @@ export function useReportList({ organizationId, base, paged, initialRows }: Repo
       });
     return () => {
       // Leaving the page or a new query: this answer no longer counts.
+      // eslint-disable-next-line react-hooks/exhaustive-deps -- a counter, not a rendered node: the current value is the one to read
       if (generation.current === mine) generation.current++;
       setLoadingMore(false);
     };

@@ -13,6 +13,11 @@ import { FeedbackProviders } from '../../frame/kit';
 import { createStateStore } from '../../frame/store/stateStore';
 import { setOrganization } from '../../frame/store/sessionSlice';
 import { RecordServicesProvider, type RecordServices } from '../common/RecordServices';
+import { ClinicServicesProvider, type ClinicServices } from '../common/ClinicServices';
+import { createDashboardService } from '../dashboard/dashboardService';
+import { createBillingService } from '../billing/billingService';
+import { createSupportTicketService } from '../support/supportTicketService';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createPatientService } from '../patients/patientService';
 import { createReportService } from '../reports/reportService';
 
@@ -56,7 +61,7 @@ export function fakeCloud() {
 }
 
 /** The fake for one test file: listening for the file, emptied and unmounted after every test. */
-export function useFakeCloud() {
+export function fakeCloudPerFile() {
   const cloud = fakeCloud();
   beforeAll(() => cloud.server.listen({ onUnhandledRequest: 'error' }));
   afterEach(() => {
@@ -75,6 +80,11 @@ export function testServices(): RecordServices {
   return { patients: createPatientService(v1), reports: createReportService(v1, v2, async () => undefined) };
 }
 
+export function testClinicServices(): ClinicServices {
+  const v2 = createApiClient({ base: `${API}/v2`, identity });
+  return { dashboard: createDashboardService(v2), billing: createBillingService(v2), support: createSupportTicketService(v2) };
+}
+
 const memory: Storage = { getItem: async () => null, setItem: async () => undefined, removeItem: async () => undefined };
 
 function LocationProbe() {
@@ -82,26 +92,49 @@ function LocationProbe() {
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
 
-export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number } = {}) {
+/** The page at its route, everything else "elsewhere", and the address shown in "location". */
+export function PageRoutes({ page, route, path }: { page: ReactNode; route: string; path?: string }) {
+  return (
+    <MemoryRouter initialEntries={[path ?? route]}>
+      <Routes>
+        <Route path={route} element={page} />
+        <Route path="*" element={<p>elsewhere</p>} />
+      </Routes>
+      <LocationProbe />
+    </MemoryRouter>
+  );
+}
+
+export function renderRecords(page: ReactNode, options: { path?: string; route?: string; organizationId?: number; role?: string } = {}) {
   const { store } = createStateStore(memory);
-  store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic' }));
+  store.dispatch(setOrganization({ id: options.organizationId ?? 1, name: 'Riverside Clinic', ...(options.role ? { role: options.role } : {}) }));
   const route = options.route ?? '/';
+  const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const result = render(
+    <QueryClientProvider client={cache}>
     <Provider store={store}>
       <FeedbackProviders>
         <RecordServicesProvider services={testServices()}>
-          <MemoryRouter initialEntries={[options.path ?? route]}>
-            <Routes>
-              <Route path={route} element={page} />
-              <Route path="*" element={<p>elsewhere</p>} />
-            </Routes>
-            <LocationProbe />
-          </MemoryRouter>
+          <ClinicServicesProvider services={testClinicServices()}>
+            <PageRoutes page={page} route={route} path={options.path} />
+          </ClinicServicesProvider>
         </RecordServicesProvider>
       </FeedbackProviders>
-    </Provider>,
+    </Provider>
+    </QueryClientProvider>,
   );
-  return { ...result, store };
+  return { ...result, store, cache };
+}
+
+type Canned = { status?: number; body?: unknown };
+
+/** Answers by "METHOD /path": an override first, else the defaults, else an empty object. */
+export function cannedAnswers(defaults: (request: SeenRequest) => Canned | undefined, overrides: Record<string, Canned | ((r: SeenRequest) => Canned)> = {}): Responder {
+  return (request) => {
+    const override = overrides[`${request.method} ${request.path}`];
+    const answer = (typeof override === 'function' ? override(request) : override) ?? defaults(request) ?? { body: {} };
+    return answer as { status?: number; body?: JsonBodyType };
+  };
 }
 
 /** Sets the window width the layout class reads. */

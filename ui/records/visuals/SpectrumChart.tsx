@@ -1,5 +1,6 @@
 // The Nervous System Spectrum: a still curve over the bands' frequencies, redrawn on hover and resize.
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { HoverTip } from '../reportCharts/ChartKit';
 import type { SpectrumAnswer, SpectrumBand } from '../reportCharts/chartRecords';
 import { bandAt, bandColour, spectrumCurve, validBands, valueAt, type SpectrumCurve } from './spectrumCurve';
 
@@ -161,11 +162,7 @@ export function SpectrumChart({ data, title = 'Nervous System Rhythms Spectrum' 
             setTip(null);
           }}
         />
-        {tip && (
-          <div className="chart-tip" role="tooltip" style={{ left: tip.x + 12, top: tip.y + 12 }}>
-            {tip.text}
-          </div>
-        )}
+        <HoverTip at={tip}>{tip?.text}</HoverTip>
       </div>
       <div className="visual-cards">
         {bands.map((band) => (

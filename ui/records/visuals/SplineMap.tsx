@@ -1,5 +1,6 @@
 // The Psycho-emotional Spline Map: an interpolated field inside an ellipse, warped over time.
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { HoverTip } from '../reportCharts/ChartKit';
 import type { PsychoAnswer } from '../reportCharts/chartRecords';
 import { prefersReducedMotion, startLoop } from './animationLoop';
 import { buildGrid, fieldAt, geometry, makeField, paletteCss, psychoBand, PSYCHO_BANDS, renderFrame, STOP_COLOURS } from './splineField';
@@ -158,11 +159,7 @@ export function SplineMap({ data, title = 'Spline-Map of Psycho-emotional Activi
       <h4>{title}</h4>
       <div className="visual-frame spline-map-frame" ref={frame}>
         <canvas ref={canvas} data-testid="spline-map-canvas" />
-        {tip && (
-          <div className="chart-tip" role="tooltip" style={{ left: tip.x + 12, top: tip.y + 12 }}>
-            {tip.text}
-          </div>
-        )}
+        <HoverTip at={tip}>{tip?.text}</HoverTip>
       </div>
       <div className="visual-cards">
         <div className="visual-card">

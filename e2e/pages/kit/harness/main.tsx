@@ -1,17 +1,19 @@
 // One page, several scenes (?scene=...), each exposing a small driver on window.__kit.
 import { createRoot } from 'react-dom/client';
 import { useEffect, useState } from 'react';
-import { GlobalStylesheet } from '../../../../ui/frame/kit/style/GlobalStylesheet';
-import { FeedbackProviders } from '../../../../ui/frame/kit/feedback/FeedbackProviders';
-import { useToast } from '../../../../ui/frame/kit/feedback/ToastService';
-import { useMessageDialog } from '../../../../ui/frame/kit/feedback/MessageDialog';
-import { useLoadingDialog } from '../../../../ui/frame/kit/feedback/LoadingDialog';
-import { ReadinessGauge } from '../../../../ui/frame/kit/gauge/ReadinessGauge';
-import { installKeyboardAvoidance } from '../../../../ui/frame/kit/keyboard/keyboardAvoidance';
-import { KeyboardSafeContainer } from '../../../../ui/frame/kit/keyboard/KeyboardSafeContainer';
-import { ScreenStack, useScreenStack } from '../../../../ui/frame/kit/stack/ScreenStack';
-import { renderScoreImage } from '../../../../ui/records/scoreImage/renderScoreImage';
-import { uploadScoreImage } from '../../../../ui/records/scoreImage/uploadScoreImage';
+import {
+  FeedbackProviders,
+  GlobalStylesheet,
+  KeyboardSafeContainer,
+  ReadinessGauge,
+  ScreenStack,
+  installKeyboardAvoidance,
+  useLoadingDialog,
+  useMessageDialog,
+  useScreenStack,
+  useToast,
+} from '../../../../ui/frame/kit';
+import { renderScoreImage, uploadScoreImage } from '../../../../ui/records/scoreImage';
 
 type Driver = Record<string, unknown>;
 declare global {

@@ -1,7 +1,7 @@
 // The record list pieces in a real browser: pull to refresh over a list with a scrollable inner list.
 import { createRoot } from 'react-dom/client';
-import { PullToRefresh } from '../../../../ui/records/lists/PullToRefresh';
-import { PatientOverview } from '../../../../ui/records/patient/PatientOverview';
+import { PullToRefresh } from '../../../../ui/records/lists';
+import { PatientOverview } from '../../../../ui/records/patient';
 
 const scene = new URLSearchParams(window.location.search).get('scene') ?? 'pull';
 

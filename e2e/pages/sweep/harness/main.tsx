@@ -15,13 +15,9 @@ window.requestAnimationFrame = (cb) =>
 
 const { createRoot } = await import('react-dom/client');
 const { useEffect, useState } = await import('react');
-const { LiveEcgSweep } = await import('../../../../ui/acquisition/sweep/LiveEcgSweep');
-const { RozevAzuriro } = await import('../../../../ui/acquisition/engine/rozevAzuriro');
-const { ManualClock } = await import('../../../../ui/acquisition/engine/clock');
-const { DemoEcgGenerator } = await import('../../../../ui/acquisition/demo/demoEcgGenerator');
-const { encodeSequencedPacket } = await import('../../../../ui/acquisition/packets/encode');
-const { EcgPerfProfiler } = await import('../../../../ui/acquisition/profiler/ecgPerfProfiler');
-type LiveUpdate = import('../../../../ui/acquisition/engine/types').LiveUpdate;
+const { LiveEcgSweep, RozevAzuriro, DemoEcgGenerator, EcgPerfProfiler } = await import('../../../../ui/acquisition');
+const { ManualClock, encodeSequencedPacket } = await import('../../../../ui/acquisition/testing');
+type LiveUpdate = import('../../../../ui/acquisition').LiveUpdate;
 
 const params = new URLSearchParams(location.search);
 const forcedPhase = params.get('phase');

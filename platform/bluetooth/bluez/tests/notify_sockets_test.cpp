@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <asio/thread_pool.hpp>
 
@@ -65,8 +65,8 @@ int new_socket(const std::map<int, std::string>& before) {
 class NotificationSockets : public ::testing::Test {
  protected:
   void SetUp() override {
-    mock = std::make_unique<standin::MockBluez>(
-        R"({"sensors": [{"address": ")" + kSensor + R"(", "name": "Velmora ECG", "acquire": true}]})");
+    mock = std::make_unique<standin::MockBluez>(R"({"sensors": [{"address": ")" + kSensor +
+                                                R"(", "name": "Velmora ECG", "acquire": true}]})");
     (void)mock->packets_sent(kSensor);  // opens the control connection before any socket is counted
     manager = std::make_shared<ble::bluez::Manager>();
     auto adapters = run(manager->adapters());
@@ -159,7 +159,9 @@ TEST_P(LinkDropOnAcquire, LeavesNoSocketBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotificationSockets, LinkDropOnAcquire, ::testing::Values("after-reply", "before-reply"),
-                         [](const auto& info) { return std::string(info.param) == "after-reply" ? "AfterTheReply" : "BeforeTheReply"; });
+                         [](const auto& info) {
+                           return std::string(info.param) == "after-reply" ? "AfterTheReply" : "BeforeTheReply";
+                         });
 
 // The peripheral goes while its socket streams: the socket is closed (on the bus
 // thread, after it left the poll set), and a socket that gets its number next is not
@@ -188,7 +190,8 @@ TEST_F(NotificationSockets, APeripheralThatGoesWhileStreamingTakesItsSocketWithI
   std::this_thread::sleep_for(100ms);
   for (int fd : pair) {
     std::uint8_t got[16];
-    EXPECT_EQ(recv(fd, got, sizeof got, MSG_DONTWAIT), static_cast<ssize_t>(sizeof packet)) << "fd " << fd << " was read";
+    EXPECT_EQ(recv(fd, got, sizeof got, MSG_DONTWAIT), static_cast<ssize_t>(sizeof packet))
+        << "fd " << fd << " was read";
     close(fd);
   }
 

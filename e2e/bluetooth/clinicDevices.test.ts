@@ -1,0 +1,234 @@
+// The clinic's registered sensors in the real window: an owner signed in through the
+// identity emulator sees the frame and "/devices", connects the BlueZ stand-in's sensor
+// under a lease, loses it to another station's take-over, and signs out with it leased.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { DEMO_ACCOUNTS, demoSeed, ensureDemoIdentityAccounts, MOCK_SENSOR_NAME, NORTH_CLINIC } from '../../standins/cloud/demoSeed.mjs';
+import { makeEmulatorIdToken } from '../../standins/cloud/emulatorToken.mjs';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { startStandins, type Standins } from '../lib/standins';
+import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { byText } from '../lib/webdriver';
+import { path } from '../frame/page';
+import { SENSOR, startMockBluez, type MockBluez } from './mockBluez';
+
+const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
+const HEART_RATE = '0000180d-0000-1000-8000-00805f9b34fb';
+const BAND = 'C0:11:22:33:44:66';
+const MOCK_ID = 5;
+const LEASE = `/v2/devices/clinic/${MOCK_ID}/lease`;
+const ADMIN = { id: 14, email: 'admin@north.velmora.test', fullName: 'Ada Admin' };
+// The build's identity project key (ui/.env); the emulator takes any key.
+const API_KEY = 'demo-velmora-local-emulator-web-api-key';
+const TAKEN_OVER = 'Another station is now using this device. It was disconnected here.';
+
+let display: PrivateDisplay;
+let standins: Standins;
+let bluez: MockBluez;
+let app: Velmora;
+
+// Not run yet: in this window the page's first requests to the identity emulator stall until
+// the SDK's 30 s time-out (the frame appears after ~30 s, or the restored user is lost and the
+// guard signs out), so the steps below time out. Run it by hand with describe instead of describe.skip.
+describe.skip('clinic devices in the real window', () => {
+  beforeAll(async () => {
+    [display, standins, bluez] = await Promise.all([
+      startDisplay(),
+      startStandins({ seed: demoSeed() }),
+      startMockBluez({
+        sensors: [
+          { address: SENSOR, name: MOCK_SENSOR_NAME, acquire: true, uuids: [ECG_SERVICE, HEART_RATE] },
+          { address: BAND, name: 'JQX600-Band', acquire: true, uuids: [ECG_SERVICE] },
+        ],
+      }),
+    ]);
+    await ensureDemoIdentityAccounts(standins.identity!.url, 'demo-velmora');
+    // A second clinic admin, the other station's user.
+    standins.cloud.store.collection('users').insert({ id: ADMIN.id, email: ADMIN.email, full_name: ADMIN.fullName, active: true });
+    standins.cloud.store.collection('memberships').insert({ userId: ADMIN.id, organizationId: NORTH_CLINIC.id, role: 'admin' });
+    app = await launchVelmora({
+      display: display.display,
+      settings: standins.settings,
+      env: { LANG: 'en_US.UTF-8', TZ: 'UTC', DBUS_SYSTEM_BUS_ADDRESS: bluez.address },
+    });
+    await waitForPage(app);
+  }, 120_000);
+  afterAll(async () => {
+    if (app) {
+      await app.quit();
+      removeDirs(app.dirs);
+    }
+    await bluez?.stop();
+    await standins?.stop();
+    await display?.stop();
+  });
+
+  /** The other station: plain HTTP with an emulator-style token of the admin. */
+  async function otherStation(method: string, route: string, body?: unknown): Promise<{ status: number; body: Record<string, unknown> | null }> {
+    const now = Math.floor(Date.now() / 1000);
+    const token = makeEmulatorIdToken({
+      iss: 'https://securetoken.google.com/demo-velmora',
+      aud: 'demo-velmora',
+      sub: 'uid-admin',
+      user_id: 'uid-admin',
+      email: ADMIN.email,
+      email_verified: true,
+      iat: now,
+      exp: now + 3600,
+    });
+    const answer = await fetch(standins.cloud.url + route, {
+      method,
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await answer.text();
+    return { status: answer.status, body: text ? JSON.parse(text) : null };
+  }
+
+  const bodyText = () => app.session.execute<string>('return document.body.innerText');
+  const seen = (text: string, timeoutMs = 15_000) => until(bodyText, (t) => t.includes(text), timeoutMs);
+  const cardText = (identifier: string) =>
+    app.session.execute<string | null>(
+      `return document.querySelector('[data-testid="clinic-device-card"][data-identifier="' + arguments[0] + '"]')?.innerText ?? null`,
+      [identifier],
+    );
+  const cardUntil = (identifier: string, ok: (t: string | null) => boolean, timeoutMs = 15_000) => until(() => cardText(identifier), ok, timeoutMs);
+  const headerText = () => app.session.execute<string>(`return document.querySelector('[data-testid="desktop-header"]')?.innerText ?? ''`);
+  const disconnects = async () => Number(await bluez.control('DisconnectCalls', SENSOR));
+  const leaseCalls = (method: string, suffix = '') =>
+    standins.cloud.log.filter((e) => e.method === method && e.path === LEASE + suffix);
+  const heldLease = () => standins.cloud.store.collection<{ token: string; userId: number; expiresAt: number }>('deviceLeases').get(MOCK_ID);
+
+  /**
+   * Signs the window in the way a restart after a sign-in finds it: the emulator's answer to a
+   * password sign-in stored as the identity SDK keeps it, and the session slice the sign-in
+   * action leaves (user and clinic), then a reload. The frame then syncs and checks the
+   * memberships against the stand-in itself.
+   */
+  async function signInThroughEmulator(account: { id: number; email: string; password: string; fullName: string }): Promise<void> {
+    const answer = await fetch(
+      `${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=${API_KEY}`,
+      { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ email: account.email, password: account.password, returnSecureToken: true }) },
+    );
+    const signedIn = (await answer.json()) as { localId: string; idToken: string; refreshToken: string; expiresIn: string };
+    expect(answer.ok).toBe(true);
+    const now = Date.now();
+    const identityUser = {
+      uid: signedIn.localId,
+      email: account.email,
+      emailVerified: true,
+      isAnonymous: false,
+      displayName: account.fullName,
+      providerData: [{ providerId: 'password', uid: account.email, email: account.email, displayName: account.fullName, phoneNumber: null, photoURL: null }],
+      stsTokenManager: { refreshToken: signedIn.refreshToken, accessToken: signedIn.idToken, expirationTime: now + Number(signedIn.expiresIn) * 1000 },
+      createdAt: String(now),
+      lastLoginAt: String(now),
+      apiKey: API_KEY,
+      appName: '[DEFAULT]',
+    };
+    const session = {
+      user: JSON.stringify({ id: account.id, email: account.email, full_name: account.fullName, system_role: 'user' }),
+      organization: JSON.stringify({ id: NORTH_CLINIC.id, name: NORTH_CLINIC.name, role: 'owner' }),
+      organizations: JSON.stringify([{ id: NORTH_CLINIC.id, name: NORTH_CLINIC.name, role: 'owner' }]),
+      _persist: JSON.stringify({ version: -1, rehydrated: true }),
+    };
+    await app.session.navigate('app://localhost/auth/login');
+    await waitForPage(app);
+    await app.session.execute(
+      `localStorage.setItem(arguments[0], arguments[1]); localStorage.setItem('persist:auth', arguments[2]);`,
+      [`firebase:authUser:${API_KEY}:[DEFAULT]`, JSON.stringify(identityUser), JSON.stringify(session)],
+    );
+    await app.session.navigate('app://localhost/dashboard');
+    await waitForPage(app);
+  }
+
+  async function clickInCard(identifier: string, label: string): Promise<void> {
+    await app.session.click({
+      using: 'xpath',
+      value: `//*[@data-testid='clinic-device-card'][@data-identifier='${identifier}']//button[normalize-space(.)='${label}']`,
+    });
+  }
+
+  async function connectMock(): Promise<void> {
+    await clickInCard(MOCK_SENSOR_NAME, 'Connect');
+    await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Connected') ?? false, 30_000);
+  }
+
+  test('signed in: the frame, "/devices" with the clinic\'s sensors', async () => {
+    await signInThroughEmulator(DEMO_ACCOUNTS.owner);
+    expect(await until(() => path(app), (p) => p === '/dashboard', 20_000)).toBe('/dashboard');
+
+    // The page's first identity request can stall until the SDK's own 30 s time-out here.
+    await app.session.find('nav[aria-label="Main"]', 60_000);
+    expect(await headerText()).toContain('Velmora');
+    await app.session.click({ using: 'xpath', value: `//nav[@aria-label='Main']//a[normalize-space(.)='Devices']` });
+    expect(await until(() => path(app), (p) => p === '/devices')).toBe('/devices');
+
+    expect(await seen(`2 devices in ${NORTH_CLINIC.name}`, 45_000)).toContain(`2 devices in ${NORTH_CLINIC.name}`);
+    expect(await cardText(MOCK_SENSOR_NAME)).toContain('Available');
+    const front = await cardText('JQX600-Front');
+    expect(front).toContain('In use by Bo Chen · Front desk');
+    expect(front).toContain('Free device');
+    expect(
+      await app.session.execute<boolean>(`return document.querySelector('[data-identifier="JQX600-Front"]').classList.contains('device-card-dimmed')`),
+    ).toBe(true);
+    expect(await bodyText()).not.toContain('JQX600-Band');
+  }, 180_000);
+
+  test('connect: a lease, the header with the sensor, renewals with that token every 10 s', async () => {
+    await connectMock();
+    const lease = heldLease();
+    expect(lease?.userId).toBe(DEMO_ACCOUNTS.owner.id);
+    const header = await until(headerText, (t) => t.includes('%'), 20_000);
+    expect(header).toContain(MOCK_SENSOR_NAME);
+    expect(header).toContain('|');
+    expect(header).toContain('Connected');
+    expect(header).toContain('BLE');
+    expect(header).toContain('87%');
+
+    const before = leaseCalls('PUT').length;
+    await until(async () => leaseCalls('PUT').length, (n) => n >= before + 1, 12_000);
+    const renewals = leaseCalls('PUT').slice(before);
+    expect(renewals.length).toBeGreaterThanOrEqual(1);
+    // Only the current token renews (another answers 409), so 200s are renewals with it.
+    expect(renewals.every((r) => r.status === 200)).toBe(true);
+    expect(heldLease()?.token).toBe(lease?.token);
+  }, 60_000);
+
+  test('another station frees the sensor and takes it: toast, Disconnect, the header loses it', async () => {
+    const disconnectsBefore = await disconnects();
+    expect((await otherStation('DELETE', `${LEASE}?organizationId=${NORTH_CLINIC.id}`)).status).toBe(200);
+    const taken = await otherStation('POST', LEASE, { organizationId: NORTH_CLINIC.id, station: 'Front desk' });
+    expect(taken.status).toBe(201);
+
+    expect(await seen(TAKEN_OVER, 12_000)).toContain(TAKEN_OVER);
+    expect(await until(disconnects, (n) => n > disconnectsBefore, 5000)).toBeGreaterThan(disconnectsBefore);
+    expect(await until(headerText, (t) => !t.includes(MOCK_SENSOR_NAME))).not.toContain(MOCK_SENSOR_NAME);
+    expect(await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Front desk') ?? false)).toContain(`In use by ${ADMIN.fullName} · Front desk`);
+
+    // The other station lets it go again.
+    const released = await otherStation('POST', `${LEASE}/release`, { organizationId: NORTH_CLINIC.id, token: (taken.body as { token: string }).token });
+    expect(released.status).toBe(200);
+  }, 60_000);
+
+  test('sign-out with the sensor leased: Disconnect, one release with the held token, nothing left', async () => {
+    await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Available') ?? false);
+    await connectMock();
+    const token = heldLease()?.token;
+    expect(token).toBeTruthy();
+    const disconnectsBefore = await disconnects();
+    const releasesBefore = leaseCalls('POST', '/release').length;
+
+    await app.session.click('button[aria-label="User menu"]');
+    await app.session.click(byText('Sign Out'));
+    expect(await until(() => path(app), (p) => p === '/auth/login', 15_000)).toBe('/auth/login');
+
+    expect(await until(disconnects, (n) => n > disconnectsBefore, 5000)).toBeGreaterThan(disconnectsBefore);
+    const releases = await until(async () => leaseCalls('POST', '/release').slice(releasesBefore), (r) => r.length >= 1, 5000);
+    expect(releases).toHaveLength(1);
+    expect(releases[0].status).toBe(200);
+    // The release went through with the held token: the lease is gone.
+    expect(heldLease()).toBeUndefined();
+    const persisted = await app.session.execute<string | null>(`return localStorage.getItem('persist:device')`);
+    if (persisted) expect(JSON.parse(JSON.parse(persisted).device ?? 'null')).toBeNull();
+  }, 60_000);
+});

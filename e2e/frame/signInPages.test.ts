@@ -1,0 +1,298 @@
+// The sign-in pages in the real window against the identity emulator and the cloud
+// stand-in: sign-up with a verification code and a new clinic, an invitation through the
+// sign-in, a mismatched invitation after an account switch, the forced password change
+// and the password reset. Every window is first opened with "?ref=ABC".
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
+import { startStandins, type Standins } from '../lib/standins';
+import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { byText, type Locator } from '../lib/webdriver';
+import { createAccount, lookupAccount, passwordWorks } from './identityAccounts';
+import { pageUntil, path, splashState, type SplashState } from './page';
+
+let display: PrivateDisplay;
+let standins: Standins;
+
+beforeAll(async () => {
+  [display, standins] = await Promise.all([startDisplay(), startStandins()]);
+});
+afterAll(async () => {
+  await standins?.stop();
+  await display?.stop();
+});
+
+const identity = () => standins.identity!;
+
+async function withApp(run: (app: Velmora) => Promise<void>): Promise<void> {
+  const app = await launchVelmora({ display: display.display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', TZ: 'UTC' } });
+  try {
+    await waitForPage(app);
+    await app.session.navigate('app://localhost/?ref=ABC');
+    await settled(app);
+    await run(app);
+  } catch (error) {
+    // Where the window was when it failed.
+    const seen = await app.session.execute<string>('return location.href + "\\n" + document.body.innerText.slice(0, 4000) + "\\nalerts: " + [...document.querySelectorAll("[role=alert]")].map((e) => e.textContent).join(" | ")').catch(() => '');
+    const requests = standins.cloud.log.slice(-12).map((e) => `${e.method} ${e.path} ${e.status ?? ''}`).join('\n');
+    throw new Error(`${String(error)}\n--- window ---\n${seen}\n--- requests ---\n${requests}`, { cause: error });
+  } finally {
+    await app.quit();
+    removeDirs(app.dirs);
+  }
+}
+
+/** The start-up layer covers the pages after every document load until the health probe has answered. */
+async function settled(app: Velmora): Promise<void> {
+  await pageUntil<SplashState>(app, splashState, (s) => !s.present, 20_000);
+}
+
+/**
+ * Known WebKitGTK problem, not fixed in the product yet: on a fresh profile the identity
+ * SDK's requests can wait forever on its IndexedDB "heartbeat" database. Opening that
+ * database just before an action that signs in lets the requests go out.
+ */
+async function touchHeartbeat(app: Velmora): Promise<void> {
+  await app.session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const r = indexedDB.open('firebase-heartbeat-database');
+     r.onsuccess = () => { r.result.close(); done(true); };
+     r.onerror = () => done(false);`,
+  );
+}
+
+async function open(app: Velmora, address: string): Promise<void> {
+  await app.session.navigate(address);
+  await settled(app);
+}
+
+/** An element of one page (by its test id) whose whole text is `text`. */
+function inPage(page: string, text: string, tag = 'button'): Locator {
+  return { using: 'xpath', value: `//*[@data-testid='${page}']${byText(text, tag).value}` };
+}
+
+const field = (placeholder: string, page?: string) => (page ? `[data-testid="${page}"] ` : '') + `input[placeholder="${placeholder}"]`;
+
+async function reach(app: Velmora, want: string, timeoutMs = 15_000): Promise<void> {
+  expect(await until(() => path(app), (p) => p === want, timeoutMs)).toBe(want);
+}
+
+async function pageText(app: Velmora, text: string, timeoutMs = 10_000): Promise<boolean> {
+  return until(
+    () => app.session.execute<boolean>('return document.body.innerText.includes(arguments[0])', [text]),
+    (seen) => seen,
+    timeoutMs,
+  );
+}
+
+const storage = (app: Velmora, key: string) => app.session.execute<string | null>('return localStorage.getItem(arguments[0])', [key]);
+
+async function currentOrganization(app: Velmora): Promise<{ id: string; role: string | undefined }> {
+  const id = await until(
+    () => app.session.execute<string | null>(`return document.querySelector('[data-testid="current-organization"]')?.getAttribute('data-organization-id') ?? null`),
+    (v) => v !== null && v !== '',
+    10_000,
+  );
+  const persisted = JSON.parse((await storage(app, 'persist:auth')) ?? '{}') as Record<string, string>;
+  const organization = persisted.organization ? (JSON.parse(persisted.organization) as { role?: string }) : {};
+  return { id: id ?? '', role: organization.role };
+}
+
+async function emailSignIn(app: Velmora, email: string, password: string): Promise<void> {
+  await app.session.click(inPage('login-page', 'Continue with email'));
+  await app.session.type(field('Enter your email'), email);
+  await app.session.type(field('Enter your password'), password);
+  await touchHeartbeat(app);
+  await app.session.clickText('Sign In');
+}
+
+describe('sign-up', () => {
+  test('terms first, e-mail account with its name, a code typed wrong then right, a new clinic with the referral', async () => {
+    standins.cloud.codes.policy.tries = 3;
+    const email = 'nia@clinic.test';
+    await withApp(async (app) => {
+      await reach(app, '/auth/login');
+      await app.session.clickText('Create one');
+      await app.session.find('[data-testid="sign-up-page"]');
+      // The provider block takes no pointer: the click lands on nothing of it.
+      const refused = await app.session
+        .click(inPage('sign-up-page', 'Continue with email'))
+        .then(() => false, () => true);
+      expect(refused).toBe(true);
+      expect(await app.session.find('[data-testid="sign-up-page"]')).toBeTruthy();
+      await app.session.click('[data-testid="sign-up-page"] input[type="checkbox"]');
+      await app.session.click(inPage('sign-up-page', 'Continue with email'));
+
+      await app.session.type(field('Jane Doe'), 'Nia Cole');
+      await app.session.type(field('you@example.com', 'email-sign-up-page'), email);
+      await app.session.type(field('At least 8 characters'), 'nia-password-1');
+      await app.session.type(field('Re-enter your password'), 'nia-password-1');
+      await touchHeartbeat(app);
+      await app.session.clickText('Create Account');
+
+      await reach(app, '/auth/verify-email');
+      expect(await lookupAccount(identity(), email)).toMatchObject({ displayName: 'Nia Cole' });
+      const code = await until(async () => standins.cloud.codes.last('verify-email', email), (c) => c !== undefined);
+      expect(code).toMatch(/^[0-9]{6}$/);
+      expect(await app.session.execute<boolean>(`return document.body.innerText.includes('We sent you a new code.')`)).toBe(false);
+
+      const wrong = code === '000000' ? '111111' : '000000';
+      await app.session.type('#one-time-code', wrong);
+      expect(await pageText(app, 'That code is not right. 2 tries left.')).toBe(true);
+      const typed = code!.split('').map((digit, i) => digit + 'abcdef'[i]).join('') + '7';
+      await app.session.type('#one-time-code', typed);
+
+      await reach(app, '/auth/welcome');
+      expect(await pageText(app, 'Join your clinic or set up a new one.')).toBe(true);
+      await app.session.click({ using: 'xpath', value: "//button[.//strong[normalize-space(.)='I own a clinic']]" });
+      await app.session.find('[data-testid="clinic-page"]');
+      await app.session.type({ using: 'xpath', value: "//label[normalize-space(.)='Clinic name *']/following-sibling::div/input" }, 'Nia Clinic');
+      await app.session.click('#clinic-state');
+      await app.session.type('.p-dropdown-filter', 'DC');
+      await app.session.click(byText('DC — District of Columbia', 'li'));
+      await app.session.clearByKeys({ using: 'xpath', value: "//label[normalize-space(.)='Your name']/following-sibling::div/input" });
+      await app.session.clickText('Create clinic');
+
+      await reach(app, '/dashboard');
+      const sent = standins.cloud.log.find((e) => e.method === 'POST' && e.path === '/v2/organizations');
+      expect(sent?.body).toEqual({
+        name: 'Nia Clinic',
+        address: { address: '', city: '', state: 'DC', zip: '', country: 'United States' },
+        referralCode: 'ABC',
+      });
+      const made = standins.cloud.store.collection('organizations').find((o) => o.name === 'Nia Clinic');
+      expect(await currentOrganization(app)).toEqual({ id: String(made?.id), role: 'owner' });
+      expect(await storage(app, 'velmora.referral')).toBeNull();
+    });
+  });
+});
+
+const TOKEN = 'tök/en+1%';
+const joinAddress = (token: string) => `app://localhost/join/${encodeURIComponent(token)}`;
+
+describe('invitations', () => {
+  test('signed out, the link leads through the e-mail sign-in back to it; accepting enters the clinic', async () => {
+    standins.cloud.store.seed({
+      organizations: [{ id: 50, name: 'Bay Clinic' }],
+      invitations: [{ token: TOKEN, organizationId: 50, role: 'member', email: 'cara@clinic.test', invitedBy: 'Ann Lee', status: 'pending' }],
+    });
+    await createAccount(identity(), { email: 'cara@clinic.test', password: 'cara-password-1' });
+    await withApp(async (app) => {
+      await reach(app, '/auth/login');
+      await open(app, joinAddress(TOKEN));
+      await reach(app, '/auth/login');
+      expect(await app.session.text('[data-testid="login-page"] h1')).toBe('Sign in to join');
+      await emailSignIn(app, 'cara@clinic.test', 'cara-password-1');
+
+      await reach(app, `/join/${encodeURIComponent(TOKEN)}`);
+      expect(await app.session.text('[data-testid="join-page"] h1')).toBe('Join Bay Clinic');
+      expect(await pageText(app, 'Member')).toBe(true);
+      expect(await app.session.text('.auth-details dd.auth-mono')).toBe('cara@clinic.test');
+      await app.session.clickText('Accept invitation');
+      await reach(app, '/dashboard');
+      expect((await currentOrganization(app)).id).toBe('50');
+
+      const before = standins.cloud.log.length;
+      await open(app, 'app://localhost/join/ab%E2%8');
+      await app.session.find(byText('Invitation not found', 'h1'));
+      await new Promise((r) => setTimeout(r, 500));
+      expect(standins.cloud.log.slice(before).filter((e) => e.path.startsWith('/v2/invitations'))).toEqual([]);
+    });
+  });
+
+  test('a link for another address: "Switch account", a second wrong account is sent on and the link dismissed for it', async () => {
+    standins.cloud.store.seed({
+      users: [
+        { id: 60, email: 'bob@clinic.test', full_name: 'Bob', active: true },
+        { id: 61, email: 'carl@clinic.test', full_name: 'Carl', active: true },
+      ],
+      organizations: [{ id: 70, name: 'Hill Clinic' }],
+      memberships: [
+        { userId: 60, organizationId: 70, role: 'member' },
+        { userId: 61, organizationId: 70, role: 'member' },
+      ],
+      invitations: [{ token: 'for-ada', organizationId: 70, role: 'admin', email: 'ada@clinic.test', status: 'pending' }],
+    });
+    await createAccount(identity(), { email: 'bob@clinic.test', password: 'bob-password-1' });
+    await createAccount(identity(), { email: 'carl@clinic.test', password: 'carl-password-1' });
+    await withApp(async (app) => {
+      await reach(app, '/auth/login');
+      await emailSignIn(app, 'bob@clinic.test', 'bob-password-1');
+      await reach(app, '/dashboard');
+      await open(app, joinAddress('for-ada'));
+      await app.session.find(byText('Use the invited account', 'h1'));
+      await app.session.clickText('Switch account');
+      await reach(app, '/auth/login');
+      await emailSignIn(app, 'carl@clinic.test', 'carl-password-1');
+      await reach(app, '/dashboard');
+      expect(JSON.parse((await storage(app, 'velmora.dismissedJoins')) ?? '[]')).toEqual([{ token: 'for-ada', email: 'carl@clinic.test' }]);
+    });
+  });
+});
+
+describe('passwords', () => {
+  test('a forced change: no temporary field, the old password put back when the server is unreachable, then done', async () => {
+    standins.cloud.store.seed({
+      users: [{ id: 80, email: 'dora@clinic.test', full_name: 'Dora', active: true, password_reset_required: true }],
+      organizations: [{ id: 81, name: 'Dora Clinic' }],
+      memberships: [{ userId: 80, organizationId: 81, role: 'owner' }],
+    });
+    await createAccount(identity(), { email: 'dora@clinic.test', password: 'temporary-1' });
+    await withApp(async (app) => {
+      await reach(app, '/auth/login');
+      await emailSignIn(app, 'dora@clinic.test', 'temporary-1');
+      await reach(app, '/auth/force-password');
+      expect(await app.session.execute<number>(`return document.querySelectorAll('input[placeholder="The password we emailed you"]').length`)).toBe(0);
+
+      standins.cloud.faults.add({ method: 'POST', path: '/v2/account/password-changed', drop: true, times: 1 });
+      await app.session.type(field('At least 8 characters'), 'dora-own-pass');
+      await app.session.type(field('Repeat your new password'), 'dora-own-pass');
+      await app.session.clickText('Set new password');
+      expect(await pageText(app, "We couldn't reach the server, so your password was not changed. Please try again.")).toBe(true);
+      expect(await passwordWorks(identity(), 'dora@clinic.test', 'temporary-1')).toBe(true);
+
+      await app.session.clickText('Set new password');
+      await reach(app, '/dashboard');
+      expect(standins.cloud.store.collection('users').get(80)?.password_reset_required).toBe(false);
+      expect(await passwordWorks(identity(), 'dora@clinic.test', 'dora-own-pass')).toBe(true);
+    });
+  });
+
+  test('forgot password: an aged code has expired and "Resend code" is usable at once; the new code resets and signs in', async () => {
+    standins.cloud.store.seed({
+      users: [{ id: 90, email: 'emma@clinic.test', full_name: 'Emma', active: true }],
+      organizations: [{ id: 91, name: 'Emma Clinic' }],
+      memberships: [{ userId: 90, organizationId: 91, role: 'owner' }],
+    });
+    await createAccount(identity(), { email: 'emma@clinic.test', password: 'forgotten-1' });
+    await withApp(async (app) => {
+      await reach(app, '/auth/login');
+      await app.session.click(inPage('login-page', 'Continue with email'));
+      await app.session.clickText('Forgot password?');
+      await app.session.type(field('you@example.com', 'forgot-password-page'), 'emma@clinic.test');
+      await app.session.clickText('Send Code');
+      await app.session.find(byText('Check your email', 'h1'));
+
+      const reset = async (code: string) => {
+        await app.session.type('#one-time-code', code);
+        await app.session.type(field('At least 8 characters', 'forgot-password-page'), 'remembered-2');
+        await app.session.type(field('Re-enter your new password'), 'remembered-2');
+        await touchHeartbeat(app);
+        await app.session.clickText('Reset Password');
+      };
+      const first = standins.cloud.codes.last('password-reset', 'emma@clinic.test')!;
+      standins.cloud.codes.age('password-reset', 'emma@clinic.test', 601);
+      await reset(first);
+      expect(await pageText(app, 'This code has expired. Request a new one below.')).toBe(true);
+      expect(await app.session.enabled(byText('Resend code'))).toBe(true);
+      await app.session.clickText('Resend code');
+      expect(await pageText(app, 'If an account exists, a new code is on its way.')).toBe(true);
+
+      const second = standins.cloud.codes.last('password-reset', 'emma@clinic.test')!;
+      await app.session.clearByKeys(field('At least 8 characters', 'forgot-password-page'));
+      await app.session.clearByKeys(field('Re-enter your new password'));
+      await reset(second);
+      await reach(app, '/dashboard');
+      expect(await passwordWorks(identity(), 'emma@clinic.test', 'remembered-2')).toBe(true);
+    });
+  });
+});

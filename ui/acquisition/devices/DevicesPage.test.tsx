@@ -1,0 +1,136 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { Provider } from 'react-redux';
+import { MemoryRouter } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ToastProvider } from '../../frame/kit/feedback/ToastService';
+import { selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
+import type { StateStore } from '../../frame/store/stateStore';
+import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { createTestStore } from '../../frame/testing/pageHarness';
+import type { BleDevice } from '../bluetooth/records';
+import type { ClinicDevice } from './clinicDeviceService';
+
+const fakes = vi.hoisted(() => ({ platform: 'linux', registry: [] as unknown[] }));
+vi.mock('../../frame/platform/layoutMode', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../../frame/platform/layoutMode')>();
+  // The shell's platform is read once at load; each case picks its own.
+  return { ...real, useLayoutMode: () => real.layoutModeFor(fakes.platform, window.innerWidth, window.innerHeight) };
+});
+vi.mock('./clinicDeviceService', async (importOriginal) => {
+  const real = await importOriginal<typeof import('./clinicDeviceService')>();
+  return { ...real, ClinicDeviceService: { ...real.ClinicDeviceService, listClinicDevices: async () => fakes.registry } };
+});
+
+const { DevicesPage } = await import('./DevicesPage');
+
+const HR = '0000180d-0000-1000-8000-00805f9b34fb';
+const EC00 = '0000ec00-0000-1000-8000-00805f9b34fb';
+const row = (address: string, name: string, services = [HR]): BleDevice => ({
+  address,
+  name,
+  rssi: -50,
+  isConnected: false,
+  isBonded: false,
+  services,
+  manufacturerData: {},
+  serviceData: {},
+  txPowerLevel: null,
+});
+
+let bridge: FakeBridge & { uninstall(): void };
+let store: StateStore;
+let scanChannels: number[];
+
+function mount() {
+  render(
+    <Provider store={store}>
+      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+        <ToastProvider>
+          <MemoryRouter initialEntries={['/devices']}>
+            <DevicesPage />
+          </MemoryRouter>
+        </ToastProvider>
+      </QueryClientProvider>
+    </Provider>,
+  );
+}
+
+const shownAddresses = () => screen.queryAllByTestId('device-card').map((c) => c.dataset.address);
+const lastScan = () => scanChannels[scanChannels.length - 1];
+
+beforeEach(() => {
+  window.__BLUETOOTH_INIT__ = undefined;
+  fakes.platform = 'linux';
+  fakes.registry = [];
+  Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1280 });
+  store = createTestStore({ user: { id: 5, email: 'support@velmora.test' }, organization: { id: 10, name: 'North Clinic', role: 'owner' } });
+  bridge = installFakeBridge({ platform: 'linux', bluetoothInitialized: true });
+  scanChannels = [];
+  bridge
+    .on('plugin:gattway|scan', (args) => {
+      scanChannels.push(channelIdOf(args.onDevices));
+      return null;
+    })
+    .on('plugin:gattway|stop_scan', () => null)
+    .on('plugin:gattway|scanning_state', () => null);
+});
+afterEach(() => {
+  cleanup();
+  bridge.uninstall();
+});
+
+describe('DevicesPage', () => {
+  it('on Linux: the desktop heading, one scan at opening, each list replacing the shown one', async () => {
+    mount();
+    expect(screen.getByRole('heading', { name: 'Devices' })).toBeInTheDocument();
+    expect(screen.getByText('Connect and manage Bluetooth devices')).toBeInTheDocument();
+    await waitFor(() => expect(scanChannels).toHaveLength(1));
+    await screen.findByText('Bluetooth Devices');
+    act(() => bridge.send(lastScan(), [row('AA', 'JQX600-B'), row('BB', 'JQX600-A'), row('CC', 'Band', [EC00])]));
+    expect(shownAddresses()).toEqual(['BB', 'AA']);
+    expect(screen.getByText('2 devices found')).toBeInTheDocument();
+    act(() => bridge.send(lastScan(), [row('AA', 'JQX600-B')]));
+    expect(shownAddresses()).toEqual(['AA']);
+  });
+
+  it('puts the selected sensor first while the scan has not reported it', async () => {
+    store.dispatch(selectDevice({ id: 'ZZ', name: 'Zed', type: 'bluetooth' }));
+    store.dispatch(setDeviceStatus('connected'));
+    mount();
+    await waitFor(() => expect(scanChannels).toHaveLength(1));
+    await screen.findByText('Bluetooth Devices');
+    expect(shownAddresses()).toEqual(['ZZ']);
+    act(() => bridge.send(lastScan(), [row('AA', 'Other')]));
+    expect(shownAddresses()).toEqual(['ZZ', 'AA']);
+    act(() => bridge.send(lastScan(), [row('AA', 'Other'), row('ZZ', 'Zed')]));
+    expect(shownAddresses()).toEqual(['AA', 'ZZ']);
+  });
+
+  it('"Scan" clears the list and scans again with the search text', async () => {
+    mount();
+    await waitFor(() => expect(scanChannels).toHaveLength(1));
+    await screen.findByText('Bluetooth Devices');
+    act(() => bridge.send(lastScan(), [row('AA', 'JQX600-B')]));
+    fireEvent.change(screen.getByPlaceholderText('Search by name, then press Enter or Scan'), { target: { value: 'JQX' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Scan' }));
+    expect(shownAddresses()).toEqual([]);
+    await waitFor(() => expect(scanChannels).toHaveLength(2));
+  });
+
+  it('with a registry the clinic panel replaces the nearby list', async () => {
+    fakes.registry = [{ id: 5, identifier: 'JQX600-Mock', lease: null } satisfies ClinicDevice];
+    mount();
+    expect(await screen.findByText('1 device in North Clinic')).toBeInTheDocument();
+    expect(screen.queryByText('Bluetooth Devices')).toBeNull();
+  });
+
+  it('off the desktop: the page header "Devices" with "Manage your connected devices"', async () => {
+    fakes.platform = 'android';
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 390 });
+    mount();
+    expect(screen.getByText('Manage your connected devices')).toBeInTheDocument();
+    expect(screen.queryByText('Connect and manage Bluetooth devices')).toBeNull();
+    expect(screen.getByText('Devices')).toBeInTheDocument();
+  });
+});

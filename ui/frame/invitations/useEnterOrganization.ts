@@ -1,0 +1,28 @@
+// Enters the user into a clinic: the account and organizations read again, that clinic made
+// current, then on to the route (replacing the history entry).
+import { useCallback } from 'react';
+import { useNavigate } from 'react-router';
+import { useAuthServices } from '../auth/authServices';
+import { setOrganization, setOrganizations, setUser } from '../store/sessionSlice';
+import { useAppDispatch } from '../store/storeHooks';
+
+export function useEnterOrganization(): (organizationId: number | null | undefined, route?: string) => Promise<void> {
+  const { identity, users } = useAuthServices();
+  const dispatch = useAppDispatch();
+  const navigate = useNavigate();
+  return useCallback(
+    async (organizationId, route = '/dashboard') => {
+      const email = identity.currentUser()?.email;
+      if (email) {
+        const answer = await users.syncUser(email);
+        if (answer) dispatch(setUser(answer));
+      }
+      const listed = await users.getMyOrganizations();
+      dispatch(setOrganizations(listed.map((o) => ({ ...o }))));
+      const current = listed.find((o) => o.id === organizationId) ?? listed[0];
+      dispatch(setOrganization(current ? { ...current } : null));
+      void navigate(route, { replace: true });
+    },
+    [identity, users, dispatch, navigate],
+  );
+}

@@ -1,0 +1,113 @@
+// "/auth/welcome": a user without a clinic sees their invitations and, where allowed, sets
+// up a clinic; a user with one is entered into it unseen.
+import { useState } from 'react';
+import { useNavigate } from 'react-router';
+import { useAuthServices } from '../auth/authServices';
+import { messageOr } from '../auth/codeErrors';
+import { signedInUserOrLogin, useOnOpen } from '../auth/hooks/useOnOpen';
+import { isMobileApp } from '../platform/platformInfo';
+import { useSessionActions } from '../session/useSessionActions';
+import { useAppSelector } from '../store/storeHooks';
+import { clinicBody, type ClinicForm } from './clinicService';
+import type { Invitation } from './invitationService';
+import { ANSWER_FAILED_TEXT } from './useJoinInvitation';
+import { useEnterOrganization } from './useEnterOrganization';
+
+export const LOAD_FAILED_TEXT = 'Could not check your invitations.';
+
+export function useWelcome() {
+  const { identity, users, invitations, clinics, referral, session } = useAuthServices();
+  const { logout } = useSessionActions(session);
+  const enter = useEnterOrganization();
+  const navigate = useNavigate();
+  const currentId = useAppSelector((state) => state.auth.organization.id);
+  const [opened, setOpened] = useState(false);
+  const [email, setEmail] = useState<string | null>(null);
+  const [list, setList] = useState<Invitation[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [loadError, setLoadError] = useState('');
+  const [answerError, setAnswerError] = useState('');
+  const [answering, setAnswering] = useState<{ token: string; accept: boolean } | null>(null);
+  const [screen, setScreen] = useState<'choose' | 'clinic'>('choose');
+  const canCreateClinic = !isMobileApp();
+
+  const load = async () => {
+    setLoadError('');
+    setLoading(true);
+    try {
+      setList(await invitations.getMyInvitations());
+    } catch {
+      setList([]);
+      setLoadError(LOAD_FAILED_TEXT);
+    } finally {
+      setLoading(false);
+    }
+  };
+
+  useOnOpen(async () => {
+    const user = await signedInUserOrLogin(identity, navigate);
+    if (!user) return;
+    if (!user.emailVerified) {
+      void navigate('/auth/verify-email', { replace: true });
+      return;
+    }
+    const listed = await users.getMyOrganizations().catch(() => []);
+    if (listed.length > 0) {
+      const target = listed.find((o) => o.id === currentId) ?? listed[0];
+      await enter(target.id);
+      return;
+    }
+    setEmail(user.email);
+    setOpened(true);
+    await load();
+  });
+
+  const answer = async (invitation: Invitation, accept: boolean) => {
+    if (answering) return;
+    setAnswering({ token: invitation.token, accept });
+    setAnswerError('');
+    try {
+      if (accept) {
+        await enter(await invitations.acceptInvitation(invitation.token));
+        return;
+      }
+      await invitations.declineInvitation(invitation.token);
+      setList((items) => items.filter((item) => item.token !== invitation.token));
+    } catch {
+      setAnswerError(ANSWER_FAILED_TEXT);
+    }
+    setAnswering(null);
+  };
+
+  /** Sends the clinic and enters it; answers the banner text of a refusal or failure. */
+  const createClinic = async (form: ClinicForm): Promise<string | null> => {
+    if (form.name.trim() === '') return 'Enter the clinic name.';
+    try {
+      const id = await clinics.createClinic(clinicBody(form, referral.read()));
+      referral.clear();
+      await enter(id);
+      return null;
+    } catch (error) {
+      return messageOr(error, 'Could not create the clinic. Try again.');
+    }
+  };
+
+  return {
+    opened,
+    email,
+    displayName: identity.currentUser()?.displayName ?? '',
+    list,
+    loading,
+    banner: answerError || loadError,
+    answering,
+    canCreateClinic,
+    screen,
+    openClinic: () => setScreen('clinic'),
+    backToChoose: () => setScreen('choose'),
+    reload: () => void load(),
+    accept: (invitation: Invitation) => void answer(invitation, true),
+    decline: (invitation: Invitation) => void answer(invitation, false),
+    createClinic,
+    signOut: () => void logout().catch(() => undefined),
+  };
+}
