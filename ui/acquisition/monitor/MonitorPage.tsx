@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useStore } from 'react-redux';
-import { AppButton, FormField, SelectField, TabBarSpacer, useMessageDialog, useToast } from '../../frame/kit';
+import { AppButton, FormField, TabBarSpacer, useMessageDialog, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { setPatient } from '../../frame/store/deviceSlice';
@@ -17,7 +17,6 @@ import { effectiveScanDuration } from '../devices/scanDurationRule';
 import type { LiveUpdate } from '../engine/types';
 import { buildScanSubmission, deviceModelFor } from '../hrv/scanSubmission';
 import { LiveEcgSweep } from '../sweep/LiveEcgSweep';
-import { errorText } from './errorText';
 import { HealthIndexRings } from './HealthIndexRings';
 import { DynamicsCard, RhythmogramCard } from './MonitorCharts';
 import { clockText, figureText, nextDynamics, progressPercent, rhythmogramPoints, shownRate, type DynamicsPoint } from './monitorFigures';
