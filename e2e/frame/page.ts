@@ -35,3 +35,45 @@ export const path = (app: Velmora) => app.session.execute<string>('return locati
 /** Once the page is mounted under the splash (its version line shows). */
 export const childrenShown = (app: Velmora) =>
   pageUntil<boolean>(app, `return !!document.querySelector('[data-testid="app-version"]')`, (v) => v === true);
+
+/**
+ * Waits until the start-up layer (index.html's, then the layout's) has left the page: it
+ * covers everything after each document load until the health probe has answered and the
+ * gauge has counted up, so a click before then lands on it.
+ */
+export async function splashGone(app: Velmora, timeoutMs = 20_000): Promise<void> {
+  const state = await pageUntil<SplashState>(app, splashState, (s) => s !== undefined && !s.present, timeoutMs);
+  if (state === undefined || state.present) throw new Error(`the start-up layer stayed: ${JSON.stringify(state)}`);
+}
+
+/** The signed-in session as the page's store keeps it in local storage ("persist:auth"). */
+export interface StoredSession {
+  userEmail: string | null;
+  organizationId: number | null;
+  role: string | null;
+  organizationIds: number[];
+}
+
+/** A page expression (function body) returning the `StoredSession`; for WebDriver and Playwright alike. */
+export const storedSessionScript = `
+  const read = (v) => { try { return typeof v === 'string' ? JSON.parse(v) : v ?? null; } catch { return null; } };
+  const stored = read(localStorage.getItem('persist:auth')) || {};
+  const user = read(stored.user) || {};
+  const organization = read(stored.organization) || {};
+  const organizations = read(stored.organizations) || [];
+  return {
+    userEmail: user.email ?? null,
+    organizationId: organization.id ?? null,
+    role: organization.role ?? null,
+    organizationIds: organizations.map((o) => o.id),
+  };`;
+
+/** Polls the stored session until `ok` holds (the store writes it a moment after a change). */
+export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = () => true, timeoutMs = 10_000) =>
+  pageUntil<StoredSession>(app, storedSessionScript, (s) => s !== undefined && ok(s), timeoutMs);
+
+/** Signs out the way a user does: the frame's user menu, then "Sign Out". */
+export async function signOutThroughMenu(app: Velmora): Promise<void> {
+  await app.session.click('button[aria-label="User menu"]');
+  await app.session.click({ using: 'xpath', value: `//*[@role='menu']//*[normalize-space(.)='Sign Out']` });
+}
