@@ -215,7 +215,7 @@ describe('clinic devices in the real window', () => {
     const disconnectsBefore = await disconnects();
     const releasesBefore = leaseCalls('POST', '/release').length;
 
-    await signOutThroughMenu(app);
+    await signOutThroughMenu(app.session);
     expect(await until(() => path(app), (p) => p === '/auth/login', 15_000)).toBe('/auth/login');
 
     expect(await until(disconnects, (n) => n > disconnectsBefore, 5000)).toBeGreaterThan(disconnectsBefore);

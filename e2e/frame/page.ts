@@ -1,5 +1,6 @@
 // Reading the real window's page from a suite: a value of a page expression, polled.
 import type { Velmora } from '../lib/velmora';
+import type { WebDriverSession } from '../lib/webdriver';
 
 /** Polls the page expression `js` (a function body returning a value) until `ok` holds; returns it. */
 export async function pageUntil<T>(app: Velmora, js: string, ok: (v: T) => boolean, timeoutMs = 15_000): Promise<T> {
@@ -72,8 +73,8 @@ export const storedSessionScript = `
 export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = () => true, timeoutMs = 10_000) =>
   pageUntil<StoredSession>(app, storedSessionScript, (s) => s !== undefined && ok(s), timeoutMs);
 
-/** Signs out the way a user does: the frame's user menu, then "Sign Out". */
-export async function signOutThroughMenu(app: Velmora): Promise<void> {
-  await app.session.click('button[aria-label="User menu"]');
-  await app.session.click({ using: 'xpath', value: `//*[@role='menu']//*[normalize-space(.)='Sign Out']` });
+/** Signs out the way a user does: the signed-in frame's user menu, then "Sign Out". */
+export async function signOutThroughMenu(session: WebDriverSession): Promise<void> {
+  await session.click('button[aria-label="User menu"]');
+  await session.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Sign Out']` });
 }
