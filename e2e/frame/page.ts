@@ -44,30 +44,23 @@ export const childrenShown = (app: Velmora) =>
  */
 export async function splashGone(app: Velmora, timeoutMs = 20_000): Promise<void> {
   const state = await pageUntil<SplashState>(app, splashState, (s) => s !== undefined && !s.present, timeoutMs);
-  if (state === undefined || state.present) throw new Error(`the start-up layer stayed: ${JSON.stringify(state)}`);
+  if (state !== undefined && !state.present) return;
+  // Unreadable all along: say why the page did not answer.
+  const why = state === undefined ? await app.session.execute(splashState).then(() => 'readable now', (e: unknown) => String(e)) : JSON.stringify(state);
+  throw new Error(`the start-up layer stayed: ${why}`);
 }
 
 /** The signed-in session as the page's store keeps it in local storage ("persist:auth"). */
 export interface StoredSession {
-  userEmail: string | null;
   organizationId: number | null;
   role: string | null;
-  organizationIds: number[];
 }
 
-/** A page expression (function body) returning the `StoredSession`; for WebDriver and Playwright alike. */
-export const storedSessionScript = `
+const storedSessionScript = `
   const read = (v) => { try { return typeof v === 'string' ? JSON.parse(v) : v ?? null; } catch { return null; } };
   const stored = read(localStorage.getItem('persist:auth')) || {};
-  const user = read(stored.user) || {};
   const organization = read(stored.organization) || {};
-  const organizations = read(stored.organizations) || [];
-  return {
-    userEmail: user.email ?? null,
-    organizationId: organization.id ?? null,
-    role: organization.role ?? null,
-    organizationIds: organizations.map((o) => o.id),
-  };`;
+  return { organizationId: organization.id ?? null, role: organization.role ?? null };`;
 
 /** Polls the stored session until `ok` holds (the store writes it a moment after a change). */
 export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = () => true, timeoutMs = 10_000) =>
