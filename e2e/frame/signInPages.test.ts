@@ -117,6 +117,8 @@ describe('sign-up', () => {
 
       await reach(app, '/auth/welcome');
       expect(await pageText(app, 'Join your clinic or set up a new one.')).toBe(true);
+      // The invitation check ends with a card above the choice: click once it stands still.
+      expect(await pageText(app, 'Ask the clinic to invite nia@clinic.test.')).toBe(true);
       await app.session.click({ using: 'xpath', value: "//button[.//strong[normalize-space(.)='I own a clinic']]" });
       await app.session.find('[data-testid="clinic-page"]');
       await app.session.type({ using: 'xpath', value: "//label[normalize-space(.)='Clinic name']/following-sibling::div/input" }, 'Nia Clinic');
