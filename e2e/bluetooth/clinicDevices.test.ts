@@ -7,8 +7,7 @@ import { makeEmulatorIdToken } from '../../standins/cloud/emulatorToken.mjs';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { byText } from '../lib/webdriver';
-import { path } from '../frame/page';
+import { path, signOutThroughMenu, splashGone } from '../frame/page';
 import { SENSOR, startMockBluez, type MockBluez } from './mockBluez';
 
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
@@ -26,10 +25,7 @@ let standins: Standins;
 let bluez: MockBluez;
 let app: Velmora;
 
-// Not run yet: in this window the page's first requests to the identity emulator stall until
-// the SDK's 30 s time-out (the frame appears after ~30 s, or the restored user is lost and the
-// guard signs out), so the steps below time out. Run it by hand with describe instead of describe.skip.
-describe.skip('clinic devices in the real window', () => {
+describe('clinic devices in the real window', () => {
   beforeAll(async () => {
     [display, standins, bluez] = await Promise.all([
       startDisplay(),
@@ -133,12 +129,14 @@ describe.skip('clinic devices in the real window', () => {
     };
     await app.session.navigate('app://localhost/auth/login');
     await waitForPage(app);
+    await splashGone(app);
     await app.session.execute(
       `localStorage.setItem(arguments[0], arguments[1]); localStorage.setItem('persist:auth', arguments[2]);`,
       [`firebase:authUser:${API_KEY}:[DEFAULT]`, JSON.stringify(identityUser), JSON.stringify(session)],
     );
     await app.session.navigate('app://localhost/dashboard');
     await waitForPage(app);
+    await splashGone(app);
   }
 
   async function clickInCard(identifier: string, label: string): Promise<void> {
@@ -157,13 +155,12 @@ describe.skip('clinic devices in the real window', () => {
     await signInThroughEmulator(DEMO_ACCOUNTS.owner);
     expect(await until(() => path(app), (p) => p === '/dashboard', 20_000)).toBe('/dashboard');
 
-    // The page's first identity request can stall until the SDK's own 30 s time-out here.
-    await app.session.find('nav[aria-label="Main"]', 60_000);
+    await app.session.find('nav[aria-label="Main"]', 20_000);
     expect(await headerText()).toContain('Velmora');
     await app.session.click({ using: 'xpath', value: `//nav[@aria-label='Main']//a[normalize-space(.)='Devices']` });
     expect(await until(() => path(app), (p) => p === '/devices')).toBe('/devices');
 
-    expect(await seen(`2 devices in ${NORTH_CLINIC.name}`, 45_000)).toContain(`2 devices in ${NORTH_CLINIC.name}`);
+    expect(await seen(`2 devices in ${NORTH_CLINIC.name}`, 20_000)).toContain(`2 devices in ${NORTH_CLINIC.name}`);
     expect(await cardText(MOCK_SENSOR_NAME)).toContain('Available');
     const front = await cardText('JQX600-Front');
     expect(front).toContain('In use by Bo Chen · Front desk');
@@ -172,7 +169,7 @@ describe.skip('clinic devices in the real window', () => {
       await app.session.execute<boolean>(`return document.querySelector('[data-identifier="JQX600-Front"]').classList.contains('device-card-dimmed')`),
     ).toBe(true);
     expect(await bodyText()).not.toContain('JQX600-Band');
-  }, 180_000);
+  }, 60_000);
 
   test('connect: a lease, the header with the sensor, renewals with that token every 10 s', async () => {
     await connectMock();
@@ -218,8 +215,7 @@ describe.skip('clinic devices in the real window', () => {
     const disconnectsBefore = await disconnects();
     const releasesBefore = leaseCalls('POST', '/release').length;
 
-    await app.session.click('button[aria-label="User menu"]');
-    await app.session.click(byText('Sign Out'));
+    await signOutThroughMenu(app.session);
     expect(await until(() => path(app), (p) => p === '/auth/login', 15_000)).toBe('/auth/login');
 
     expect(await until(disconnects, (n) => n > disconnectsBefore, 5000)).toBeGreaterThan(disconnectsBefore);

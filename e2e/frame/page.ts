@@ -1,5 +1,6 @@
 // Reading the real window's page from a suite: a value of a page expression, polled.
 import type { Velmora } from '../lib/velmora';
+import type { WebDriverSession } from '../lib/webdriver';
 
 /** Polls the page expression `js` (a function body returning a value) until `ok` holds; returns it. */
 export async function pageUntil<T>(app: Velmora, js: string, ok: (v: T) => boolean, timeoutMs = 15_000): Promise<T> {
@@ -35,3 +36,38 @@ export const path = (app: Velmora) => app.session.execute<string>('return locati
 /** Once the page is mounted under the splash (its version line shows). */
 export const childrenShown = (app: Velmora) =>
   pageUntil<boolean>(app, `return !!document.querySelector('[data-testid="app-version"]')`, (v) => v === true);
+
+/**
+ * Waits until the start-up layer (index.html's, then the layout's) has left the page: it
+ * covers everything after each document load until the health probe has answered and the
+ * gauge has counted up, so a click before then lands on it.
+ */
+export async function splashGone(app: Velmora, timeoutMs = 20_000): Promise<void> {
+  const state = await pageUntil<SplashState>(app, splashState, (s) => s !== undefined && !s.present, timeoutMs);
+  if (state !== undefined && !state.present) return;
+  // Unreadable all along: say why the page did not answer.
+  const why = state === undefined ? await app.session.execute(splashState).then(() => 'readable now', (e: unknown) => String(e)) : JSON.stringify(state);
+  throw new Error(`the start-up layer stayed: ${why}`);
+}
+
+/** The signed-in session as the page's store keeps it in local storage ("persist:auth"). */
+export interface StoredSession {
+  organizationId: number | null;
+  role: string | null;
+}
+
+const storedSessionScript = `
+  const read = (v) => { try { return typeof v === 'string' ? JSON.parse(v) : v ?? null; } catch { return null; } };
+  const stored = read(localStorage.getItem('persist:auth')) || {};
+  const organization = read(stored.organization) || {};
+  return { organizationId: organization.id ?? null, role: organization.role ?? null };`;
+
+/** Polls the stored session until `ok` holds (the store writes it a moment after a change). */
+export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = () => true, timeoutMs = 10_000) =>
+  pageUntil<StoredSession>(app, storedSessionScript, (s) => s !== undefined && ok(s), timeoutMs);
+
+/** Signs out the way a user does: the signed-in frame's user menu, then "Sign Out". */
+export async function signOutThroughMenu(session: WebDriverSession): Promise<void> {
+  await session.click('button[aria-label="User menu"]');
+  await session.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Sign Out']` });
+}

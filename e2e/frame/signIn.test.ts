@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandins, type Standins } from '../lib/standins';
 import { eventually, testDesktop, type TestDesktop } from '../plugins/desktop';
 import { ProgramSession, programPath } from '../plugins/session';
+import { signOutThroughMenu } from './page';
 
 const program = programPath();
 
@@ -44,7 +45,6 @@ interface PageState {
   splash: boolean;
   button: { disabled: boolean; text: string } | null;
   error: string | null;
-  organizationId: string | null;
   stored: { organization: { id?: number } | null; organizations: { id: number }[] } | null;
 }
 
@@ -63,7 +63,6 @@ const pageState = (session: ProgramSession, provider: Provider) =>
        splash: !!document.getElementById('startup-splash'),
        button: button ? { disabled: button.disabled, text: button.textContent } : null,
        error: document.querySelector('[role="alert"]')?.textContent ?? null,
-       organizationId: q('current-organization')?.getAttribute('data-organization-id') ?? null,
        stored,
      });`,
     [buttonId(provider)],
@@ -122,8 +121,8 @@ describe.skipIf(!program).each([
     try {
       const address = await press(session, provider);
       // The button is usable as soon as the browser has the request.
-      const signedIn = await until(session, provider, (s) => s.path === '/dashboard' && !!s.organizationId && !!s.stored?.organizations.length);
-      expect(signedIn.organizationId).toBe(String(RIVERSIDE.id));
+      const signedIn = await until(session, provider, (s) => s.path === '/dashboard' && !!s.stored?.organization?.id && !!s.stored.organizations.length);
+      expect(signedIn.stored?.organization?.id).toBe(RIVERSIDE.id);
       expect(signedIn.stored?.organizations.map((o) => o.id)).toEqual([RIVERSIDE.id]);
 
       const [request] = requestsOf(provider);
@@ -143,15 +142,11 @@ describe.skipIf(!program).each([
       if (provider === 'apple') standins.cloud.providers.next('apple', { account: APPLE_ACCOUNT });
       session = await openSignedOut(provider);
       await press(session, provider);
-      const again = await until(session, provider, (s) => s.path === '/dashboard' && !!s.organizationId && s.stored?.organizations.length === 2);
-      expect(again.organizationId).toBe(String(RIVERSIDE.id));
+      const again = await until(session, provider, (s) => s.path === '/dashboard' && !!s.stored?.organization?.id && s.stored.organizations.length === 2);
+      expect(again.stored?.organization?.id).toBe(RIVERSIDE.id);
       expect(again.stored?.organizations.map((o) => o.id)).toEqual([ALDER.id, RIVERSIDE.id]);
 
-      await session.script(
-        `const done = arguments[0];
-         [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Sign out').click();
-         done(null);`,
-      );
+      await signOutThroughMenu(session.driver);
       const out = await until(session, provider, usable);
       expect(out.stored?.organization?.id).toBe(RIVERSIDE.id);
     } finally {

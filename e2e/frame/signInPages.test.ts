@@ -8,7 +8,7 @@ import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { byText, type Locator } from '../lib/webdriver';
 import { createAccount, lookupAccount, passwordWorks } from './identityAccounts';
-import { pageUntil, path, splashState, type SplashState } from './page';
+import { path, splashGone, storedSession } from './page';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -28,7 +28,7 @@ async function withApp(run: (app: Velmora) => Promise<void>): Promise<void> {
   try {
     await waitForPage(app);
     await app.session.navigate('app://localhost/?ref=ABC');
-    await settled(app);
+    await splashGone(app);
     await run(app);
   } catch (error) {
     // Where the window was when it failed.
@@ -41,28 +41,9 @@ async function withApp(run: (app: Velmora) => Promise<void>): Promise<void> {
   }
 }
 
-/** The start-up layer covers the pages after every document load until the health probe has answered. */
-async function settled(app: Velmora): Promise<void> {
-  await pageUntil<SplashState>(app, splashState, (s) => !s.present, 20_000);
-}
-
-/**
- * Known WebKitGTK problem, not fixed in the product yet: on a fresh profile the identity
- * SDK's requests can wait forever on its IndexedDB "heartbeat" database. Opening that
- * database just before an action that signs in lets the requests go out.
- */
-async function touchHeartbeat(app: Velmora): Promise<void> {
-  await app.session.executeAsync(
-    `const done = arguments[arguments.length - 1];
-     const r = indexedDB.open('firebase-heartbeat-database');
-     r.onsuccess = () => { r.result.close(); done(true); };
-     r.onerror = () => done(false);`,
-  );
-}
-
 async function open(app: Velmora, address: string): Promise<void> {
   await app.session.navigate(address);
-  await settled(app);
+  await splashGone(app);
 }
 
 /** An element of one page (by its test id) whose whole text is `text`. */
@@ -86,22 +67,16 @@ async function pageText(app: Velmora, text: string, timeoutMs = 10_000): Promise
 
 const storage = (app: Velmora, key: string) => app.session.execute<string | null>('return localStorage.getItem(arguments[0])', [key]);
 
-async function currentOrganization(app: Velmora): Promise<{ id: string; role: string | undefined }> {
-  const id = await until(
-    () => app.session.execute<string | null>(`return document.querySelector('[data-testid="current-organization"]')?.getAttribute('data-organization-id') ?? null`),
-    (v) => v !== null && v !== '',
-    10_000,
-  );
-  const persisted = JSON.parse((await storage(app, 'persist:auth')) ?? '{}') as Record<string, string>;
-  const organization = persisted.organization ? (JSON.parse(persisted.organization) as { role?: string }) : {};
-  return { id: id ?? '', role: organization.role };
+/** The clinic the signed-in session is in, as the store keeps it. */
+async function currentOrganization(app: Velmora): Promise<{ id: string; role: string | null }> {
+  const session = await storedSession(app, (s) => s.organizationId !== null);
+  return { id: String(session.organizationId ?? ''), role: session.role };
 }
 
 async function emailSignIn(app: Velmora, email: string, password: string): Promise<void> {
   await app.session.click(inPage('login-page', 'Continue with email'));
   await app.session.type(field('Enter your email'), email);
   await app.session.type(field('Enter your password'), password);
-  await touchHeartbeat(app);
   await app.session.clickText('Sign In');
 }
 
@@ -126,8 +101,7 @@ describe('sign-up', () => {
       await app.session.type(field('you@example.com', 'email-sign-up-page'), email);
       await app.session.type(field('At least 8 characters'), 'nia-password-1');
       await app.session.type(field('Re-enter your password'), 'nia-password-1');
-      await touchHeartbeat(app);
-      await app.session.clickText('Create Account');
+          await app.session.clickText('Create Account');
 
       await reach(app, '/auth/verify-email');
       expect(await lookupAccount(identity(), email)).toMatchObject({ displayName: 'Nia Cole' });
@@ -143,9 +117,11 @@ describe('sign-up', () => {
 
       await reach(app, '/auth/welcome');
       expect(await pageText(app, 'Join your clinic or set up a new one.')).toBe(true);
+      // The invitation check ends with a card above the choice: click once it stands still.
+      expect(await pageText(app, 'Ask the clinic to invite nia@clinic.test.')).toBe(true);
       await app.session.click({ using: 'xpath', value: "//button[.//strong[normalize-space(.)='I own a clinic']]" });
       await app.session.find('[data-testid="clinic-page"]');
-      await app.session.type({ using: 'xpath', value: "//label[normalize-space(.)='Clinic name *']/following-sibling::div/input" }, 'Nia Clinic');
+      await app.session.type({ using: 'xpath', value: "//label[normalize-space(.)='Clinic name']/following-sibling::div/input" }, 'Nia Clinic');
       await app.session.click('#clinic-state');
       await app.session.type('.p-dropdown-filter', 'DC');
       await app.session.click(byText('DC — District of Columbia', 'li'));
@@ -184,7 +160,8 @@ describe('invitations', () => {
       await emailSignIn(app, 'cara@clinic.test', 'cara-password-1');
 
       await reach(app, `/join/${encodeURIComponent(TOKEN)}`);
-      expect(await app.session.text('[data-testid="join-page"] h1')).toBe('Join Bay Clinic');
+      // The page opens the invitation first ("Opening your invitation").
+      await app.session.find(byText('Join Bay Clinic', 'h1'));
       expect(await pageText(app, 'Member')).toBe(true);
       expect(await app.session.text('.auth-details dd.auth-mono')).toBe('cara@clinic.test');
       await app.session.clickText('Accept invitation');
@@ -276,8 +253,7 @@ describe('passwords', () => {
         await app.session.type('#one-time-code', code);
         await app.session.type(field('At least 8 characters', 'forgot-password-page'), 'remembered-2');
         await app.session.type(field('Re-enter your new password'), 'remembered-2');
-        await touchHeartbeat(app);
-        await app.session.clickText('Reset Password');
+              await app.session.clickText('Reset Password');
       };
       const first = standins.cloud.codes.last('password-reset', 'emma@clinic.test')!;
       standins.cloud.codes.age('password-reset', 'emma@clinic.test', 601);

@@ -70,9 +70,10 @@ describe.each([
       expect(back).toBeDefined();
       if (provider === 'apple') expect(new URLSearchParams(new URL(back).hash.slice(1)).get('provider')).toBe('apple');
       else expect(new URL(back).searchParams.get('code')).toBeTruthy();
-      await expect.poll(() => page.locator('[data-testid="signed-in-user"]').textContent()).toBe(account.email);
-
-      await page.getByRole('button', { name: 'Sign out' }).click();
+      // The signed-in frame's user menu names the account and signs out.
+      await page.getByRole('button', { name: 'User menu' }).click();
+      await expect.poll(() => page.locator('[role="menu"] .user-menu-email').textContent()).toBe(account.email);
+      await page.getByRole('menu').getByRole('button', { name: 'Sign Out' }).click();
       await page.waitForURL(`${web}/auth/login`);
       await page.goto(back);
       await page.waitForURL(`${web}/auth/login`, { timeout: 20_000 });

@@ -7,6 +7,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+/** The interface's build settings (ui/.env): a harness page is built with them as the program is. */
+const UI_ENV_DIR = fileURLToPath(new URL('../../ui/', import.meta.url));
+
 export function chromiumPath(): string {
   const fromEnv = process.env.CHROMIUM_PATH;
   if (fromEnv) return fromEnv;
@@ -42,7 +45,7 @@ export async function launchChromium(extraArgs: string[] = []): Promise<Browser>
 export async function startHarness(harnessDir: string | URL, options: { alias?: Alias[] } = {}): Promise<Harness> {
   const root = typeof harnessDir === 'string' ? harnessDir : fileURLToPath(harnessDir);
   const outDir = mkdtempSync(join(tmpdir(), 'velmora-harness-'));
-  const common = { root, configFile: false as const, logLevel: 'error' as const, base: '/' };
+  const common = { root, envDir: UI_ENV_DIR, configFile: false as const, logLevel: 'error' as const, base: '/' };
   await build({
     ...common,
     plugins: [react()],

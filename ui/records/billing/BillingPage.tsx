@@ -51,8 +51,9 @@ export function BillingPage({ platform = getPlatform() }: { platform?: string })
   const [details, setDetails] = useState<BillingRow | null>(null);
   const [tab, setTab] = useState<Tab>('ready');
 
-  const deviceList = devices.data?.devices ?? [];
-  const orders = devices.data?.orders ?? [];
+  // One array per answer, so the rows below are rebuilt only when the answer changes.
+  const deviceList = useMemo(() => devices.data?.devices ?? [], [devices.data]);
+  const orders = useMemo(() => devices.data?.orders ?? [], [devices.data]);
   const ready = useMemo(() => readyRows(deviceList, orders), [deviceList, orders]);
   const pending = useMemo(() => pendingRows(deviceList, orders), [deviceList, orders]);
   const awaiting = awaitingOrders(orders);

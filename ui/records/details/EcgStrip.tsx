@@ -22,9 +22,11 @@ const bpm = (value: unknown) => {
 
 export function EcgStrip({ waveform, duration, pulseAvg, pulseMin, pulseMax }: EcgStripProps) {
   const wave = useMemo(() => readWaveform(waveform), [waveform]);
-  const samples = wave?.samples ?? [];
   const rate = wave?.sampleRateHz ?? 250;
-  const plan = useMemo(() => (samples.length >= 2 ? planStrip(samples, rate) : null), [samples, rate]);
+  const plan = useMemo(() => {
+    const samples = wave?.samples ?? [];
+    return samples.length >= 2 ? planStrip(samples, rate) : null;
+  }, [wave, rate]);
   const canvas = useRef<HTMLCanvasElement>(null);
 
   useEffect(() => {

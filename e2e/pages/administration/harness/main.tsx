@@ -5,15 +5,12 @@ import { MemoryRouter } from 'react-router';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import type { Storage } from 'redux-persist';
 import { FeedbackProviders } from '../../../../ui/frame/kit';
-import { createStateStore } from '../../../../ui/frame/store/stateStore';
-import { setOrganization } from '../../../../ui/frame/store/sessionSlice';
-import type { Api } from '../../../../ui/frame/api/apiClient';
-import { BillingPage } from '../../../../ui/records/billing/BillingPage';
-import { createBillingService } from '../../../../ui/records/billing/billingService';
-import { ClinicServicesProvider } from '../../../../ui/records/common/ClinicServices';
-import { DashboardPage } from '../../../../ui/records/dashboard/DashboardPage';
-import { createSupportTicketService } from '../../../../ui/records/support/supportTicketService';
-import type { DashboardOverview } from '../../../../ui/records/dashboard/dashboardRecords';
+import { createStateStore, setOrganization } from '../../../../ui/frame/store';
+import type { Api } from '../../../../ui/frame/api';
+import { BillingPage, createBillingService } from '../../../../ui/records/billing';
+import { ClinicServicesProvider } from '../../../../ui/records/common';
+import { DashboardPage, type DashboardOverview } from '../../../../ui/records/dashboard';
+import { createSupportTicketService } from '../../../../ui/records/support';
 
 declare global {
   interface Window {

@@ -1,7 +1,6 @@
 // The browser's Bluetooth adapter on a page of its own: the test presses the buttons (a real
 // gesture) or calls the adapter through `window.__ble`, and reads what came back in `log`.
-import type { BleDevice } from '../../../../ui/acquisition/bluetooth/records';
-import { WebBluetoothAdapter } from '../../../../ui/acquisition/bluetooth/webBluetoothAdapter';
+import { WebBluetoothAdapter, type BleDevice } from '../../../../ui/acquisition/bluetooth';
 
 const adapter = new WebBluetoothAdapter();
 const log = {

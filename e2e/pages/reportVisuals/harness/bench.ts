@@ -1,7 +1,6 @@
 // Timers for the visuals benchmark: each runs the drawing code itself in the page and returns milliseconds.
-import { drawStrip, planStrip, STRIP_HEIGHT } from '../../../../ui/records/details/ecgStrip';
-import { harmonyFrame, harmonyLayout, HSIZE } from '../../../../ui/records/visuals/harmonization';
-import { buildGrid, geometry, makeField, renderFrame } from '../../../../ui/records/visuals/splineField';
+import { drawStrip, planStrip, STRIP_HEIGHT } from '../../../../ui/records/details';
+import { buildGrid, geometry, makeField, harmonyFrame, harmonyLayout, HSIZE, renderFrame } from '../../../../ui/records/visuals';
 
 declare global {
   interface Window {

@@ -1,19 +1,12 @@
 // The report drawings in a real browser, one scene per rendering, chosen by the "scene" query key.
 import { createRoot } from 'react-dom/client';
 import type { ReactElement } from 'react';
-import { RecordServicesProvider, type RecordServices } from '../../../../ui/records/common/RecordServices';
-import { EcgStrip } from '../../../../ui/records/details/EcgStrip';
-import { CoreTab } from '../../../../ui/records/details/CoreTab';
-import { FunctionalProfileWheel } from '../../../../ui/records/functionalProfile/FunctionalProfileWheel';
-import { HistogramChart } from '../../../../ui/records/reportCharts/HistogramChart';
-import { TcmWheel } from '../../../../ui/records/reportCharts/TcmWheel';
-import { TotalPowerChart } from '../../../../ui/records/reportCharts/TotalPowerChart';
-import { HarmonizationChart } from '../../../../ui/records/visuals/HarmonizationChart';
-import { SpectrumChart } from '../../../../ui/records/visuals/SpectrumChart';
-import { SplineMap } from '../../../../ui/records/visuals/SplineMap';
+import { RecordServicesProvider, type RecordServices } from '../../../../ui/records/common';
+import { CoreTab, EcgStrip } from '../../../../ui/records/details';
+import { FunctionalProfileWheel } from '../../../../ui/records/functionalProfile';
+import { HistogramChart, TcmWheel, TotalPowerChart } from '../../../../ui/records/reportCharts';
+import { HarmonizationChart, SpectrumChart, SplineMap } from '../../../../ui/records/visuals';
 import { installBench } from './bench';
-import '../../../../ui/records/reportCharts/charts.css';
-import '../../../../ui/records/details/details.css';
 
 const query = new URLSearchParams(window.location.search);
 const scene = query.get('scene') ?? 'spline';
