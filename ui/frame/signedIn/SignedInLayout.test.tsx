@@ -120,8 +120,11 @@ beforeEach(() => {
   queryClient = new QueryClient();
   setWidth(1280);
 });
-afterEach(() => {
+afterEach(async () => {
   cleanup();
+  // An access check a layout started before it went still ends on its own; let it end
+  // here rather than count in the next case.
+  await new Promise((r) => setTimeout(r, 0));
   vi.clearAllMocks();
 });
 

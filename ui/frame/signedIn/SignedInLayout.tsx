@@ -156,6 +156,8 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
 
   useEffect(() => {
     if (!ready) return;
+    // A layout that has gone (or re-run this step) no longer checks access for the old run.
+    let live = true;
     const email = identity().currentUser()?.email;
     const sync = email
       ? UserService.syncUser(email).then(
@@ -165,7 +167,12 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
           () => undefined,
         )
       : Promise.resolve();
-    void sync.then(() => accessCheck({ force: true }));
+    void sync.then(() => {
+      if (live) void accessCheck({ force: true });
+    });
+    return () => {
+      live = false;
+    };
   }, [ready, store, accessCheck]);
 
   const onKioskPage = isKioskPath(pathname);
