@@ -1,39 +1,18 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { http, HttpResponse, type JsonBodyType } from 'msw';
-import { setupServer } from 'msw/node';
-import { createApiClient, type ApiIdentity } from '../../frame/api/apiClient';
+import { describe, expect, it } from 'vitest';
+import type { JsonBodyType } from 'msw';
+import { recordingCloud, type SeenRequest } from '../../frame/testing/recordingCloud';
 import { emptyPatient, type Patient } from '../../frame/store/records';
 import { createPatientService } from './patientService';
 import { groupPhone, patientBody, phoneEntry } from './patientBody';
 
-interface Seen {
-  method: string;
-  url: string;
-  body: string;
-}
-const seen: Seen[] = [];
-let answer: JsonBodyType = null;
-const server = setupServer(
-  http.all('http://api.test/*', async ({ request }) => {
-    seen.push({ method: request.method, url: request.url, body: request.method === 'GET' || request.method === 'DELETE' ? '' : await request.text() });
-    return HttpResponse.json(answer);
-  }),
-);
-beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
-afterEach(() => {
-  seen.length = 0;
-  answer = null;
-});
-afterAll(() => server.close());
-
-const identity: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
-const patients = createPatientService(createApiClient({ base: 'http://api.test/api', identity }));
+const cloud = recordingCloud();
+const patients = createPatientService(cloud.v1);
 
 const record = { id: 3, first_name: 'Ann', last_name: 'Lee', dob: null, gender: 'F', mrn: null, phone: '5551234567', email: 'a@b.c', created_at: '2026-01-02T03:04:05.000Z' };
 const ann = (): Patient => ({ ...emptyPatient(), id: 3, first_name: 'Ann', last_name: 'Lee', gender: 'F', dob: new Date(1990, 4, 1) });
 
 describe('PatientService requests', () => {
-  it.each<[string, () => Promise<unknown>, JsonBodyType, Seen]>([
+  it.each<[string, () => Promise<unknown>, JsonBodyType, SeenRequest]>([
     ['getAllPatients', () => patients.getAllPatients(7), [record], { method: 'GET', url: 'http://api.test/api/patient/all-org?orgId=7', body: '' }],
     ['createPatient', () => patients.createPatient({ ...ann(), id: null }, 7), record, { method: 'POST', url: 'http://api.test/api/patient/create?orgId=7', body: '{"firstName":"Ann","lastName":"Lee","gender":"female","dob":"1990-05-01T00:00:00.000Z","mrn":null,"phone":null,"email":null}' }],
     ['updatePatient', () => patients.updatePatient(ann(), 7), record, { method: 'PUT', url: 'http://api.test/api/patient/3?orgId=7', body: '{"firstName":"Ann","lastName":"Lee","gender":"female","dob":"1990-05-01T00:00:00.000Z","mrn":null,"phone":null,"email":null}' }],
@@ -41,34 +20,34 @@ describe('PatientService requests', () => {
     ['getPatientById', () => patients.getPatientById(3, 7), { ...record, reports: [] }, { method: 'GET', url: 'http://api.test/api/heart-rate-sessions/patient/3?orgId=7', body: '' }],
     ['getPatientsByPhone', () => patients.getPatientsByPhone('(555) 123-4567', 7), [record, record], { method: 'GET', url: 'http://api.test/api/patient/by-phone/5551234567/multi?orgId=7', body: '' }],
   ])('%s', async (_name, run, served, request) => {
-    answer = served;
+    cloud.answer = served;
     await run();
-    expect(seen).toEqual([request]);
+    expect(cloud.seen).toEqual([request]);
   });
 
   it.each<[string, () => Promise<unknown>, JsonBodyType, string]>([
     ['getAllPatients', () => patients.getAllPatients(7), [record], 'http://api.test/api/patient/all-org?orgId=7'],
     ['getPatientsByPhone', () => patients.getPatientsByPhone('(555) 123-4567', 7), [record, record], 'http://api.test/api/patient/by-phone/5551234567/multi?orgId=7'],
   ])('%s answers Patient records', async (_name, run, served, url) => {
-    answer = served;
+    cloud.answer = served;
     const list = (await run()) as Patient[];
-    expect(seen.map((s) => s.url)).toEqual([url]);
+    expect(cloud.seen.map((s) => s.url)).toEqual([url]);
     expect(list[0]).toMatchObject({ id: 3, full_name: 'Ann Lee', mrn: '', dob: null, age: 0, created_at: new Date('2026-01-02T03:04:05.000Z') });
   });
 
   it('create and update answer Patient records; delete answers success; by id is passed on unchanged', async () => {
-    answer = record;
+    cloud.answer = record;
     expect(await patients.createPatient(ann(), 7)).toMatchObject({ full_name: 'Ann Lee', mrn: '' });
     expect(await patients.updatePatient(ann(), 7)).toMatchObject({ full_name: 'Ann Lee' });
     expect(await patients.deletePatient(3, 7)).toEqual({ success: true });
-    answer = { ...record, reports: [{ id: 1 }] };
+    cloud.answer = { ...record, reports: [{ id: 1 }] };
     expect(await patients.getPatientById(3, 7)).toEqual({ ...record, reports: [{ id: 1 }] });
   });
 
   it('sends the body trimmed and nulled by its rules', async () => {
-    answer = record;
+    cloud.answer = record;
     await patients.createPatient({ ...ann(), id: null, mrn: ' A-17 ', phone: '555-123-4567', email: ' x@y.org ', gender: 'M' }, 7);
-    expect(seen).toEqual([
+    expect(cloud.seen).toEqual([
       { method: 'POST', url: 'http://api.test/api/patient/create?orgId=7', body: '{"firstName":"Ann","lastName":"Lee","gender":"male","dob":"1990-05-01T00:00:00.000Z","mrn":" A-17 ","phone":"5551234567","email":"x@y.org"}' },
     ]);
   });

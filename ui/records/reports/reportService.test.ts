@@ -1,35 +1,13 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { http, HttpResponse, type JsonBodyType } from 'msw';
-import { setupServer } from 'msw/node';
-import { createApiClient, type ApiIdentity } from '../../frame/api/apiClient';
+import { describe, expect, it, vi } from 'vitest';
+import type { JsonBodyType } from 'msw';
+import { recordingCloud, type SeenRequest } from '../../frame/testing/recordingCloud';
 import type { ScanSubmission } from '../../acquisition';
 import { createReportService, pickReport } from './reportService';
 import { readLenientNumber } from './lenientNumber';
 import type { HeartRateSession } from './reportRecords';
 
-interface Seen {
-  method: string;
-  url: string;
-  body: string;
-}
-const seen: Seen[] = [];
-let answer: JsonBodyType = null;
-const server = setupServer(
-  http.all('http://api.test/*', async ({ request }) => {
-    seen.push({ method: request.method, url: request.url, body: request.method === 'GET' ? '' : await request.text() });
-    return HttpResponse.json(answer);
-  }),
-);
-beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
-afterEach(() => {
-  seen.length = 0;
-  answer = null;
-});
-afterAll(() => server.close());
-
-const identity: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
-const v1 = createApiClient({ base: 'http://api.test/api', identity });
-const v2 = createApiClient({ base: 'http://api.test/v2', identity });
+const cloud = recordingCloud();
+const { v1, v2 } = cloud;
 const upload = vi.fn(async () => undefined);
 const reports = createReportService(v1, v2, upload);
 
@@ -50,45 +28,45 @@ describe('getReportsPage query', () => {
       `${V2}?organizationId=7&from=2026-04-01T07%3A00%3A00.000Z&to=2026-04-02T06%3A59%3A59.999Z`,
     ],
   ])('%s', async (_name, query, url) => {
-    answer = { items: [], total: 0, moreRemaining: false };
+    cloud.answer = { items: [], total: 0, moreRemaining: false };
     expect(await reports.getReportsPage(query, 7)).toEqual({ items: [], total: 0, moreRemaining: false });
-    expect(seen).toEqual([{ method: 'GET', url, body: '' }]);
+    expect(cloud.seen).toEqual([{ method: 'GET', url, body: '' }]);
   });
 });
 
 describe('requests', () => {
-  it.each<[string, () => Promise<unknown>, JsonBodyType, Seen, unknown]>([
+  it.each<[string, () => Promise<unknown>, JsonBodyType, SeenRequest, unknown]>([
     ['getReportFilters', () => reports.getReportFilters(7), { patients: [], clinicians: [] }, { method: 'GET', url: 'http://api.test/v2/reports/filters?organizationId=7', body: '' }, { patients: [], clinicians: [] }],
     ['submitFeedback', () => reports.submitFeedback(12, 'great', 7), { ok: true }, { method: 'POST', url: 'http://api.test/api/patient/report/12/feedback?orgId=7', body: '{"feedback":"great"}' }, undefined],
     ['send to patient', () => reports.sendPdfReportByEmail(12, 7, { recipientType: 'patient' }), { sentTo: 'p@x.org' }, { method: 'POST', url: 'http://api.test/api/auth/send-pdf-report/12?orgId=7', body: '{"recipientType":"patient"}' }, { sentTo: 'p@x.org' }],
     ['send to clinician', () => reports.sendPdfReportByEmail(12, 7, { recipientType: 'clinician', email: 'c@x.org' }), { sentTo: 'c@x.org' }, { method: 'POST', url: 'http://api.test/api/auth/send-pdf-report/12?orgId=7', body: '{"recipientType":"clinician","email":"c@x.org"}' }, { sentTo: 'c@x.org' }],
   ])('%s', async (_name, run, served, request, result) => {
-    answer = served;
+    cloud.answer = served;
     expect(await run()).toEqual(result);
-    expect(seen).toEqual([request]);
+    expect(cloud.seen).toEqual([request]);
   });
 
   it('submitScan answers with the session before the image upload ends', async () => {
     let finishUpload = () => {};
     upload.mockImplementationOnce(() => new Promise<undefined>((resolve) => (finishUpload = () => resolve(undefined))));
-    answer = { id: 44, aiInsights: { vyqScore: 81 } };
+    cloud.answer = { id: 44, aiInsights: { vyqScore: 81 } };
     const submission = { scanDate: '2026-05-01T10:00:00.000Z', device_model: 'Now' } as unknown as ScanSubmission;
     await expect(reports.submitScan(9, submission, 7)).resolves.toEqual({ id: 44, aiInsights: { vyqScore: 81 } });
-    expect(seen).toEqual([{ method: 'POST', url: 'http://api.test/api/heart-rate-sessions/patient/9?orgId=7', body: JSON.stringify(submission) }]);
+    expect(cloud.seen).toEqual([{ method: 'POST', url: 'http://api.test/api/heart-rate-sessions/patient/9?orgId=7', body: JSON.stringify(submission) }]);
     expect(upload).toHaveBeenCalledWith({ id: 44, aiInsights: { vyqScore: 81 } }, 7, v1);
     finishUpload();
   });
 
   it('getReportById reads the session of the report', async () => {
-    answer = { id: 5, reports: [{ id: 12 }], aiInsights: { vyqScore: 1 } };
+    cloud.answer = { id: 5, reports: [{ id: 12 }], aiInsights: { vyqScore: 1 } };
     const report = await reports.getReportById(12, 7);
-    expect(seen).toEqual([{ method: 'GET', url: 'http://api.test/api/heart-rate-sessions/data-analysis/report/12?orgId=7', body: '' }]);
+    expect(cloud.seen).toEqual([{ method: 'GET', url: 'http://api.test/api/heart-rate-sessions/data-analysis/report/12?orgId=7', body: '' }]);
     expect(report).toMatchObject({ id: 12, aiInsights: { vyqScore: 1 }, ai_insights: { vyqScore: 1 } });
-    expect(report.heart_rate_session).toEqual(answer);
+    expect(report.heart_rate_session).toEqual(cloud.answer);
   });
 
   it('getReportById fails on a session without reports', async () => {
-    answer = { id: 5, reports: [] };
+    cloud.answer = { id: 5, reports: [] };
     await expect(reports.getReportById(12, 7)).rejects.toThrow('Report 12 not found in analysis response');
   });
 });
