@@ -2,6 +2,7 @@
 // through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
+import { descendants } from './processTree';
 
 export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -43,8 +44,25 @@ export class WebDriverSession {
     readonly id: string,
   ) {}
 
-  /** Starts WebKitWebDriver on a free port and opens a session with `capabilities`. */
+  /**
+   * Starts WebKitWebDriver on a free port and opens a session with `capabilities`. On a
+   * loaded machine the driver now and then drops the connection or never answers while the
+   * program starts; such a start is tried again with a fresh driver (a refused session,
+   * a real answer, is not).
+   */
   static async start(capabilities: Record<string, unknown>, env: NodeJS.ProcessEnv): Promise<WebDriverSession> {
+    const attempts = 3;
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return await WebDriverSession.startOnce(capabilities, env);
+      } catch (error) {
+        if (error instanceof WebDriverError || attempt === attempts) throw error;
+        console.warn(`WebKitWebDriver start ${attempt} of ${attempts} failed, trying again: ${String(error)}`);
+      }
+    }
+  }
+
+  private static async startOnce(capabilities: Record<string, unknown>, env: NodeJS.ProcessEnv): Promise<WebDriverSession> {
     const port = await freePort();
     const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       env,
@@ -67,13 +85,23 @@ export class WebDriverSession {
       }
     }
     try {
-      const value = (await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, 20_000)) as {
+      const value = (await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, 45_000)) as {
         sessionId: string;
       };
       return new WebDriverSession(driver, base, value.sessionId);
     } catch (e) {
+      const exit = driver.exitCode ?? driver.signalCode;
+      // A program the driver had started must not outlive it (it would take the next start's link).
+      for (const pid of descendants(driver.pid ?? 0)) {
+        try {
+          process.kill(pid, 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
       driver.kill('SIGKILL');
-      throw e;
+      if (e instanceof WebDriverError) throw e;
+      throw new Error(`no session from WebKitWebDriver (${String(e)}; driver exit ${String(exit)}): ${stderr.slice(-2000)}`);
     }
   }
 

@@ -3,6 +3,7 @@
 // its process found.
 import { existsSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { velmoraBinary } from '../lib/velmora';
+import { descendants } from '../lib/processTree';
 import { WebDriverSession } from '../lib/webdriver';
 import { eventually } from './desktop';
 
@@ -100,31 +101,6 @@ export class ProgramSession {
     await this.driver.quit();
     await eventually(() => (running(this.pid) ? undefined : true), 5_000).catch(() => undefined);
   }
-}
-
-function children(pid: number): number[] {
-  const out: number[] = [];
-  const tasks = `/proc/${pid}/task`;
-  if (!existsSync(tasks)) return out;
-  for (const task of readdirSync(tasks)) {
-    try {
-      out.push(...readFileSync(`${tasks}/${task}/children`, 'utf8').split(/\s+/).filter(Boolean).map(Number));
-    } catch {
-      // the task ended meanwhile
-    }
-  }
-  return out;
-}
-
-function descendants(pid: number): number[] {
-  const all: number[] = [];
-  const queue = children(pid);
-  while (queue.length) {
-    const next = queue.shift() as number;
-    all.push(next);
-    queue.push(...children(next));
-  }
-  return all;
 }
 
 function running(pid: number): boolean {
