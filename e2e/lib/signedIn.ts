@@ -5,23 +5,41 @@ import type { Velmora } from './velmora';
 
 export interface SignedInAs {
   email: string;
+  /** 'Secret-pass-1' unless given; an account that exists already is signed in with it. */
+  password?: string;
   /** The stored user record (id, email, …) and the current clinic; left out: only the identity. */
   user?: Record<string, unknown>;
   organization?: Record<string, unknown>;
 }
 
-/** Writes the records into the window's local storage; the next page load starts signed in. */
-export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
-  const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: as.email, password: 'Secret-pass-1', returnSecureToken: true }),
-  });
-  const account = (await answer.json()) as { localId: string; idToken: string; refreshToken: string; expiresIn: string };
+interface EmulatorSignIn {
+  localId: string;
+  idToken: string;
+  refreshToken: string;
+  expiresIn: string;
+}
+
+async function emulatorAccount(standins: Standins, email: string, password: string): Promise<EmulatorSignIn> {
+  const ask = (action: string) =>
+    fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:${action}?key=stand-in`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email, password, returnSecureToken: true }),
+    });
+  // The account of an earlier call for the same address (another window of the suite) signs in again.
+  let answer = await ask('signUp');
+  if (!answer.ok) answer = await ask('signInWithPassword');
+  if (!answer.ok) throw new Error(`no emulator account for ${email}: ${answer.status} ${await answer.text()}`);
+  return (await answer.json()) as EmulatorSignIn;
+}
+
+/** An emulator account for the address as the identity SDK keeps it: [storage key, value], and its id. */
+export async function identityEntry(standins: Standins, email: string, password = 'Secret-pass-1'): Promise<{ entry: [string, string]; uid: string }> {
+  const account = await emulatorAccount(standins, email, password);
   const apiKey = standins.settings.VITE_FIREBASE_API_KEY ?? 'demo-velmora-local-emulator-web-api-key';
   const stored = {
     uid: account.localId,
-    email: as.email,
+    email,
     emailVerified: false,
     isAnonymous: false,
     providerData: [],
@@ -35,15 +53,45 @@ export async function storeSignedInSession(app: Velmora, standins: Standins, as:
     apiKey,
     appName: '[DEFAULT]',
   };
-  await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)]);
-  if (!as.user) return;
-  // redux-persist's form: one object whose members are JSON texts; other members stay as stored.
-  await app.session.execute(
-    `const slice = JSON.parse(localStorage.getItem('persist:auth') || '{}');
-     slice.user = JSON.stringify(arguments[0]);
-     slice.organization = JSON.stringify(arguments[1]);
-     slice.organizations = JSON.stringify(arguments[1].id === null ? [] : [arguments[1]]);
-     localStorage.setItem('persist:auth', JSON.stringify(slice));`,
-    [as.user, as.organization ?? { id: null, name: '' }],
-  );
+  return { entry: [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)], uid: account.localId };
+}
+
+/** What a signed-in page keeps in local storage: the identity record, and the store's members to merge into "persist:auth". */
+export interface SignedInStorage {
+  identity: [key: string, value: string];
+  auth: Record<string, string> | null;
+  /** The identity account's id. */
+  uid: string;
+}
+
+/** Signs up (or in) the account on the identity emulator and forms the records a page keeps for it. */
+export async function signedInStorage(standins: Standins, as: SignedInAs): Promise<SignedInStorage> {
+  const { entry, uid } = await identityEntry(standins, as.email, as.password);
+  return { identity: entry, auth: as.user ? sessionMembers(as.user, as.organization) : null, uid };
+}
+
+/** The store's members for a user and clinic, in redux-persist's form: one object whose members are JSON texts. */
+export function sessionMembers(user: Record<string, unknown>, organization: Record<string, unknown> = { id: null, name: '' }): Record<string, string> {
+  return {
+    user: JSON.stringify(user),
+    organization: JSON.stringify(organization),
+    organizations: JSON.stringify(organization.id === null ? [] : [organization]),
+  };
+}
+
+// Writes the records into local storage (other "persist:auth" members stay as stored), as a page
+// script taking the identity record (or null) and the store's members (or null) as its arguments.
+export const WRITE_STORAGE = `const [identity, auth] = arguments;
+  if (identity) localStorage.setItem(identity[0], identity[1]);
+  if (auth) localStorage.setItem('persist:auth', JSON.stringify({ ...JSON.parse(localStorage.getItem('persist:auth') || '{}'), ...auth }));`;
+
+/** The script that writes the records before any page script runs (for a browser's init script). */
+export const signedInInitScript = (storage: SignedInStorage): string =>
+  `(function () { ${WRITE_STORAGE} })(...${JSON.stringify([storage.identity, storage.auth])});`;
+
+/** Writes the records into the window's local storage; the next page load starts signed in. Answers the account's id. */
+export async function storeSignedInSession(app: Pick<Velmora, 'session'>, standins: Standins, as: SignedInAs): Promise<string> {
+  const storage = await signedInStorage(standins, as);
+  await app.session.execute(WRITE_STORAGE, [storage.identity, storage.auth]);
+  return storage.uid;
 }
