@@ -10,8 +10,14 @@ export interface SignedInAs {
   organization?: Record<string, unknown>;
 }
 
-/** Writes the records into the window's local storage; the next page load starts signed in. */
-export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
+/** What a signed-in page keeps in local storage: the identity record, and the store's members to merge into "persist:auth". */
+export interface SignedInStorage {
+  identity: [key: string, value: string];
+  auth: Record<string, string> | null;
+}
+
+/** Signs up the account on the identity emulator and forms the records a page keeps for it. */
+export async function signedInStorage(standins: Standins, as: SignedInAs): Promise<SignedInStorage> {
   const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
@@ -35,15 +41,32 @@ export async function storeSignedInSession(app: Velmora, standins: Standins, as:
     apiKey,
     appName: '[DEFAULT]',
   };
-  await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)]);
-  if (!as.user) return;
-  // redux-persist's form: one object whose members are JSON texts; other members stay as stored.
-  await app.session.execute(
-    `const slice = JSON.parse(localStorage.getItem('persist:auth') || '{}');
-     slice.user = JSON.stringify(arguments[0]);
-     slice.organization = JSON.stringify(arguments[1]);
-     slice.organizations = JSON.stringify(arguments[1].id === null ? [] : [arguments[1]]);
-     localStorage.setItem('persist:auth', JSON.stringify(slice));`,
-    [as.user, as.organization ?? { id: null, name: '' }],
-  );
+  const organization = as.organization ?? { id: null, name: '' };
+  return {
+    identity: [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)],
+    // redux-persist's form: one object whose members are JSON texts.
+    auth: as.user
+      ? {
+          user: JSON.stringify(as.user),
+          organization: JSON.stringify(organization),
+          organizations: JSON.stringify(organization.id === null ? [] : [organization]),
+        }
+      : null,
+  };
+}
+
+// Writes the records into local storage (other "persist:auth" members stay as stored), as a page
+// script taking the identity record and the store's members as its arguments.
+const WRITE_STORAGE = `const [identity, auth] = arguments;
+  localStorage.setItem(identity[0], identity[1]);
+  if (auth) localStorage.setItem('persist:auth', JSON.stringify({ ...JSON.parse(localStorage.getItem('persist:auth') || '{}'), ...auth }));`;
+
+/** The script that writes the records before any page script runs (for a browser's init script). */
+export const signedInInitScript = (storage: SignedInStorage): string =>
+  `(function () { ${WRITE_STORAGE} })(...${JSON.stringify([storage.identity, storage.auth])});`;
+
+/** Writes the records into the window's local storage; the next page load starts signed in. */
+export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
+  const storage = await signedInStorage(standins, as);
+  await app.session.execute(WRITE_STORAGE, [storage.identity, storage.auth]);
 }
