@@ -142,6 +142,8 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
   expect(await press('Resend scan')).toBe(true);
   expect(await until(path, (p) => p.startsWith('/reports?reportId='), 20_000)).toMatch(/^\/reports\?reportId=\d+$/);
   expect(await app.session.execute('return window.__stages;')).toEqual(['Uploading Data', 'Analyzing Readiness', 'Readiness Complete']);
+  const reportText = () => app.session.execute<string>('return document.querySelector(".report-details-dialog")?.innerText ?? "";');
+  expect(await until(reportText, (t) => t.includes('Adam Smith'), 20_000)).toContain('Adam Smith');
   const [first, second] = await uploads();
   expect(second).toEqual(first);
   expect(first).toMatchObject({ device_name: 'Velmora ECG', device_model: 'Now', description: 'follow-up', tags: ['ECG'] });
@@ -156,11 +158,15 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
   const [before, last] = ticks.slice(-2);
   const late = (last.to - before.from) / 1000;
   const duration = first.duration as number;
+  console.info(`scan duration ${duration} s; the last two ticks spanned ${late.toFixed(3)} s`);
   expect(duration).toBeGreaterThanOrEqual(90);
   expect(duration, `the last two ticks spanned ${late.toFixed(3)} s`).toBeLessThanOrEqual(90 + late + 0.005);
   expect(duration).toBeLessThanOrEqual((Date.parse(first.end_time as string) - Date.parse(first.scanDate as string)) / 1000 + 0.005);
 
-  const session = standins.cloud.store.collection('sessions').filter().at(-1) as Record<string, unknown>;
+  // Two requests, one record.
+  const recorded = standins.cloud.store.collection('sessions').filter().filter((s) => s.device_name === 'Velmora ECG');
+  expect(recorded).toHaveLength(1);
+  const session = recorded[0] as Record<string, unknown>;
   expect(session).toMatchObject({ device_name: 'Velmora ECG', device_model: 'Now', patientId: 2 });
   expect(session.duration).toBe(duration);
   expect(String(session.start_time)).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
