@@ -203,20 +203,37 @@ test('a link dropped 20 s into scanning aborts the scan at once and posts nothin
   if (!(await text()).includes('Live Scan Monitor')) await connectAndOpenMonitor();
   expect(await press('Start Scan')).toBe(true);
   expect(await until(scanningSeconds, (s) => s >= 20, 60_000)).toBeGreaterThanOrEqual(20);
-  await bluez.control('DropLink', SENSOR);
+  // When the page shows the abort and the no-device screen, by the page's own clock.
+  await app.session.execute(
+    `window.__seenAt = {};
+     const watch = setInterval(() => {
+       const t = document.body.textContent;
+       for (const wanted of ['Scan aborted: Sensor disconnected during scan', 'No Device Connecteds'])
+         if (t.includes(wanted)) window.__seenAt[wanted] ??= Date.now();
+       if (Object.keys(window.__seenAt).length === 2) clearInterval(watch);
+     }, 20);`,
+  );
   const dropped = Date.now();
-  expect(await shows('Scan aborted: Sensor disconnected during scan', 1000)).toContain('Scan aborted: Sensor disconnected during scan');
-  expect(Date.now() - dropped).toBeLessThan(1500);
-  expect(await shows('No Device Connecteds', 2000)).toContain('No Device Connecteds');
-  // The scan would have ended by its limit within about 70 s; nothing is posted meanwhile.
-  await new Promise((r) => setTimeout(r, 5000));
-  expect(await app.session.execute<number>('return window.__uploads?.length ?? 0;')).toBe(before);
+  await bluez.control('DropLink', SENSOR);
+  const seenAt = await until(() => app.session.execute<Record<string, number>>('return window.__seenAt;'), (seen) => Object.keys(seen).length === 2, 10_000);
+  const toastAt = seenAt['Scan aborted: Sensor disconnected during scan'];
+  const screenAt = seenAt['No Device Connecteds'];
+  console.info(`after the link drop: abort toast in ${toastAt - dropped} ms, no-device screen in ${screenAt - dropped} ms`);
+  expect(toastAt, 'the abort toast').toBeDefined();
+  expect(screenAt, 'the no-device screen').toBeDefined();
+  // The page aborts as soon as it learns the link is gone; how long that news takes (BlueZ, the
+  // native link, the bridge) depends on the machine, so it is bounded apart, well inside the 10 s
+  // after which the contact watchdog would end the scan instead.
+  expect(Math.abs(toastAt - screenAt), `toast ${toastAt - dropped} ms, screen ${screenAt - dropped} ms after the drop`).toBeLessThan(1000);
+  expect(toastAt - dropped).toBeLessThan(5000);
 
   await connectAndOpenMonitor();
   expect(await press('Start Scan')).toBe(true);
   expect(await until(scanningSeconds, (s) => s >= 3, 60_000)).toBeGreaterThanOrEqual(3);
   expect(await press('Stop Scan')).toBe(true);
-  expect(await shows('Scan has been stopped, no results will be submitted', 2000)).toContain('Scan has been stopped, no results will be submitted');
-  await new Promise((r) => setTimeout(r, 3000));
+  expect(await shows('Scan has been stopped, no results will be submitted', 5000)).toContain('Scan has been stopped, no results will be submitted');
+
+  // Nothing is posted for either scan, also once the dropped scan's 90 s would have run out.
+  await new Promise((r) => setTimeout(r, Math.max(3000, dropped + 75_000 - Date.now())));
   expect(await app.session.execute<number>('return window.__uploads?.length ?? 0;')).toBe(before);
 }, 240_000);

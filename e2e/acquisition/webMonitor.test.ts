@@ -1,29 +1,22 @@
 // The monitor page of the web build in Debian's Chromium at phone size (390 × 844), signed in as a
 // demo account: the scan's full-screen sheet through the countdown into the scan, and its stop.
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { preview, type PreviewServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchChromium } from '../lib/chromium';
+import { launchChromium, serveWebBuild, webBuildExists, type Harness } from '../lib/chromium';
 import { signedInInitScript, signedInStorage } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { demoSeed, demoSignedIn } from './demoAccount';
 
-// The built interface (`npm run build:ui`), as a web deployment serves it (unknown paths get index.html).
-const out = fileURLToPath(new URL('../../out', import.meta.url));
-const built = existsSync(`${out}/index.html`);
+const built = webBuildExists();
 
-let server: PreviewServer;
+let server: Harness;
 let origin: string;
 let standins: Standins;
 let browser: Browser;
 beforeAll(async () => {
   if (!built) return;
-  server = await preview({ configFile: false, logLevel: 'error', build: { outDir: out }, preview: { host: '127.0.0.1', port: 0, open: false } });
-  const address = server.httpServer.address();
-  if (!address || typeof address === 'string') throw new Error('no port');
-  origin = `http://127.0.0.1:${address.port}`;
+  server = await serveWebBuild();
+  origin = server.url;
   standins = await startStandins({ seed: demoSeed() });
   standins.cloud.allowReturnOrigin(origin);
   browser = await launchChromium();
