@@ -1,15 +1,12 @@
 // The scanning pages for a demo account in the real window, with no BlueZ on the bus: the demo
 // sensor on the engineering monitor, then a whole "Now" scan uploaded from the monitor page.
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { demoSeed, demoSignedIn } from './demoAccount';
 import { pageTools } from './pageTools';
-
-// One of the demo accounts, a member of the first clinic.
-const DEMO = { id: 70, email: 'demo@velmora.test', full_name: 'Demo Account', system_role: 'user', active: true, password_reset_required: false };
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -19,10 +16,7 @@ const canvasName = () => app.session.execute<string>('return document.querySelec
 
 beforeAll(async () => {
   display = await startDisplay();
-  const seed = clinicSeed({ now: Date.now() });
-  seed.users.push(DEMO);
-  seed.memberships.push({ userId: DEMO.id, organizationId: 1, role: 'member' });
-  standins = await startStandins({ seed });
+  standins = await startStandins({ seed: demoSeed() });
   app = await launchVelmora({
     display: display.display,
     settings: standins.settings,
@@ -30,11 +24,7 @@ beforeAll(async () => {
   });
   await waitForPage(app);
   await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, {
-    email: DEMO.email,
-    user: { id: DEMO.id, email: DEMO.email, full_name: DEMO.full_name, first_name: 'Demo', last_name: 'Account', system_role: 'user' },
-    organization: { id: 1, name: 'Riverside Clinic', role: 'member' },
-  });
+  await storeSignedInSession(app, standins, demoSignedIn);
   await app.session.navigate('app://localhost/devices');
   expect(await shows('JQX600-Velmora', 90_000)).toContain('JQX600-Velmora');
   expect(await until(() => press('Connect', 'JQX600-Velmora'), (ok) => ok, 10_000)).toBe(true);

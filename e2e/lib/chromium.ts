@@ -63,3 +63,15 @@ export async function startHarness(harnessDir: string | URL, options: { alias?: 
     },
   };
 }
+
+/** The built interface (`npm run build:ui`). */
+export const WEB_BUILD_DIR = fileURLToPath(new URL('../../out', import.meta.url));
+export const webBuildExists = () => existsSync(join(WEB_BUILD_DIR, 'index.html'));
+
+/** Serves the built interface on a free loopback port, as a web deployment does (unknown paths get index.html). */
+export async function serveWebBuild(): Promise<Harness> {
+  const server = await preview({ configFile: false, logLevel: 'error', build: { outDir: WEB_BUILD_DIR }, preview: { host: '127.0.0.1', port: 0, open: false } });
+  const address = server.httpServer.address();
+  if (!address || typeof address === 'string') throw new Error('web build server has no port');
+  return { url: `http://127.0.0.1:${address.port}`, close: () => server.close() };
+}

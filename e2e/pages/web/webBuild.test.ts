@@ -1,28 +1,22 @@
 // The web build in Chromium on 127.0.0.1: what the document shows before any interface
 // script runs, and where Google and Apple sign-in send the page.
 import { createHash } from 'node:crypto';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { preview, type PreviewServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchChromium } from '../../lib/chromium';
+import { launchChromium, serveWebBuild, webBuildExists, type Harness } from '../../lib/chromium';
 import { startStandins, type Standins } from '../../lib/standins';
 
-// The built interface (`npm run build:ui`), as a web deployment serves it (unknown paths get index.html).
-const out = fileURLToPath(new URL('../../../out', import.meta.url));
-const built = existsSync(`${out}/index.html`);
+// The built interface, as a web deployment serves it (unknown paths get index.html).
+const built = webBuildExists();
 
-let server: PreviewServer;
+let server: Harness;
 let web: { origin: string };
 let standins: Standins;
 let browser: Browser;
 beforeAll(async () => {
   if (!built) return;
-  server = await preview({ configFile: false, logLevel: 'error', build: { outDir: out }, preview: { host: '127.0.0.1', port: 0, open: false } });
-  const address = server.httpServer.address();
-  if (!address || typeof address === 'string') throw new Error('no port');
-  web = { origin: `http://127.0.0.1:${address.port}` };
+  server = await serveWebBuild();
+  web = { origin: server.url };
   standins = await startStandins({ identity: false });
   standins.cloud.allowReturnOrigin(web.origin);
   browser = await launchChromium();

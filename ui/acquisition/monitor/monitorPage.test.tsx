@@ -161,19 +161,31 @@ describe('a whole scan', () => {
     expect(location()).toBe('/reports?reportId=501');
   });
 
-  it('"Core" for a tester with 240: the engine runs on past 90 s and the line says 300 beats', async () => {
-    demoStore({ id: 70, email: 'demo@clinic.test', system_role: 'tester' });
+  it.each<[string, string, string, number]>([
+    ['tester', 'Core', '300 Heart Beat Duration · Source: BLUETOOTH', 600],
+    ['user', 'Now', '90 Sec Duration · Source: BLUETOOTH', 90],
+  ])('a %s with 240 gets "%s": "%s", the engine limited to %d s', async (role, mode, line, limitSec) => {
+    demoStore({ id: 70, email: 'demo@clinic.test', system_role: role });
     store.dispatch(setHrSessionDuration(240));
-    const built = vi.spyOn(RozevAzuriro.prototype, 'start');
+    const started = vi.spyOn(RozevAzuriro.prototype, 'start');
     mount();
-    expect(screen.getByText('300 Heart Beat Duration · Source: BLUETOOTH')).toBeTruthy();
+    expect(screen.getByText(line)).toBeTruthy();
     await click('Start Scan');
     await advance(5000);
-    expect(built).toHaveBeenCalledTimes(1);
-    await advance(130_000);
-    expect(posts()).toHaveLength(0);
-    expect(screen.getByRole('button', { name: 'Stop Scan' })).toBeTruthy();
-    expect(screen.getByTestId('monitor-status').textContent).toMatch(/^\d+\/300 beats$/);
+    expect(started).toHaveBeenCalledTimes(1);
+    const engine = started.mock.contexts[0] as unknown as { options: { maxDurationSec: number; targetBeats: number } };
+    expect(engine.options).toMatchObject({ maxDurationSec: limitSec, targetBeats: 300 });
+    if (mode === 'Core') {
+      // Past 90 s the scan runs on, counting beats, until 300 of them end it.
+      await advance(130_000);
+      expect(posts()).toHaveLength(0);
+      expect(screen.getByTestId('monitor-status').textContent).toMatch(/^\d+\/300 beats$/);
+    }
+    for (let i = 0; i < 600 && posts().length === 0; i++) await advance(1000);
+    const body = posts()[0].body as { device_model: string; duration: number };
+    expect(body.device_model).toBe(mode);
+    if (mode === 'Core') expect(body.duration).toBeGreaterThan(120);
+    else expect(body.duration).toBeLessThan(90.5);
   });
 });
 
@@ -214,6 +226,24 @@ describe('kept scan', () => {
     expect(store.getState().keptScan.scan).not.toBeNull();
     await createDeviceCleanup({ getState: store.getState, dispatch: store.dispatch, disconnect: async () => undefined })();
     expect(store.getState().keptScan.scan).toBeNull();
+  });
+
+  it('is offered again after leaving and coming back; a new scan asks before discarding it', async () => {
+    answers = [{ status: 503, body: {} }];
+    await scanToFailure();
+    cleanup();
+    mount();
+    expect(screen.getByText('Scan not uploaded')).toBeTruthy();
+    await click('Start Scan');
+    expect(screen.getByText('Starting a new scan discards the scan that could not be uploaded.')).toBeTruthy();
+    await click('Cancel');
+    await advance(1000);
+    expect(store.getState().keptScan.scan).not.toBeNull();
+    expect(screen.queryByTestId('countdown-layer')).toBeNull();
+    await click('Start Scan');
+    await click('Discard and start');
+    expect(store.getState().keptScan.scan).toBeNull();
+    expect(screen.getByTestId('countdown-layer')).toBeTruthy();
   });
 
   it('discarding asks first', async () => {
