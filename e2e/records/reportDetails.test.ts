@@ -36,6 +36,7 @@ beforeAll(async () => {
   await app.session.navigate('app://localhost/reports');
   // A restored session's first identity state can take about 30 s.
   await until(path, (p) => p === '/reports', 90_000);
+  await until(text, (t) => t.includes('3 reports'), 90_000);
 }, 240_000);
 
 afterAll(async () => {
@@ -45,14 +46,19 @@ afterAll(async () => {
   await display?.stop();
 });
 
-/** Opens a report over the list and waits for its title and its patient. */
+/** The open report's own text (the list behind it names the patient too). */
+const details = () => run<string>('return document.querySelector("[data-testid=report-details]")?.innerText ?? "";');
+const detailsShow = async (wanted: string, ms: number) => until(details, (t) => t.includes(wanted), ms);
+
+/** Opens a report over the list and waits for its title and its loaded patient panel. */
 async function openReport(id: number) {
   await go(`/reports?reportId=${id}`);
-  expect(await shows(`Report R-${id} Details`, 90_000)).toContain(`Report R-${id} Details`);
-  expect(await shows(`${PATIENT.first_name} ${PATIENT.last_name}`, 20_000)).toContain('MRN-7001');
+  expect(await detailsShow(`Report R-${id} Details`, 90_000)).toContain(`Report R-${id} Details`);
+  expect(await detailsShow(PATIENT.mrn, 30_000)).toContain(`${PATIENT.first_name} ${PATIENT.last_name}`);
 }
 
-const stripWidth = () => run<number | null>('return document.querySelector("[data-testid=ecg-strip-canvas]")?.width ?? null;');
+/** The strip's drawing surface width once it is drawn (a fresh canvas is 300 px wide). */
+const stripWidth = () => run<number>('const c = document.querySelector("[data-testid=ecg-strip-canvas]"); return c && c.width !== 300 ? c.width : 0;');
 
 test('the 600 s Core report: score and pill in the accent colour, the panel, four chart requests, a 48,000 px strip', async () => {
   const id = ids.long;
@@ -74,10 +80,10 @@ test('the 600 s Core report: score and pill in the accent colour, the panel, fou
   expect(facts).toMatchObject({ Name: 'Rosa Lind', MRN: 'MRN-7001', Gender: 'F', 'Date of Birth': '5/1/1990', Phone: '(555) 123-4567' });
   expect(await run('return document.querySelector("[data-testid=chrono-age]").textContent;')).toBe(`${ageToday()} yrs`);
   expect(await run('return document.querySelector("[data-testid=bio-age]").textContent;')).toBe('40–45 yrs');
-  expect(await text()).toContain('Stable resting rhythm');
+  expect(await details()).toContain('Stable resting rhythm');
 
   expect(await press('Core')).toBe(true);
-  expect(await until(stripWidth, (w) => w !== null, 60_000)).toBe(48_000);
+  expect(await until(stripWidth, (w) => w > 0, 60_000)).toBe(48_000);
   const requests = standins.cloud.log.filter((e) => e.method === 'GET' && CHARTS.some((kind) => e.path === `/api/heart-rate-sessions/${id}/${kind}`));
   expect(requests.map((e) => e.path.split('/').at(-1)).sort()).toEqual([...CHARTS].sort());
   expect(requests.every((e) => !('orgId' in e.query) && !('organizationId' in e.query) && e.status === 200)).toBe(true);
@@ -91,27 +97,27 @@ test('the 600 s Core report: score and pill in the accent colour, the panel, fou
      return n;`,
   );
   expect(tracePixels).toBeGreaterThan(20);
-  expect(await text()).toContain('10:00 m:s');
+  expect(await details()).toContain('10:00 m:s');
 }, 240_000);
 
 test('119.6 s: "01:59.6 min" in Raw Data, "02:00 m:s" under the strip drawn from a waveform stored as JSON text', async () => {
   await openReport(ids.short);
   expect(await press('Raw Data')).toBe(true);
-  expect(await shows('01:59.6 min', 10_000)).toContain('01:59.6 min');
+  expect(await detailsShow('01:59.6 min', 10_000)).toContain('01:59.6 min');
   expect(await press('Core')).toBe(true);
-  expect(await shows('02:00 m:s', 60_000)).toContain('02:00 m:s');
+  expect(await detailsShow('02:00 m:s', 60_000)).toContain('02:00 m:s');
   const session = standins.cloud.store.collection('sessions').get(ids.short)!;
   const samples = (JSON.parse(session.ecg_waveform as string) as { samples: number[] }).samples.length;
-  expect(await until(stripWidth, (w) => w !== null, 20_000)).toBe(80 * Math.ceil(samples / 250));
+  expect(await until(stripWidth, (w) => w > 0, 20_000)).toBe(80 * Math.ceil(samples / 250));
 });
 
 test('a "Now" report: Core disabled, "Available for Core scans"; markup-like service text shows as text', async () => {
   await run('delete window.__markup;');
   await openReport(ids.now);
-  expect(await shows('Available for Core scans', 10_000)).toContain('Available for Core scans');
+  expect(await detailsShow('Available for Core scans', 10_000)).toContain('Available for Core scans');
   expect(await run('return [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent === "Core").disabled;')).toBe(true);
 
-  const shown = await shows(MARKUP.guidance, 10_000);
+  const shown = await detailsShow(MARKUP.guidance, 10_000);
   for (const literal of Object.values(MARKUP)) expect(shown).toContain(literal);
   const made = await run<{ tags: string[]; flag: unknown }>(
     `const root = document.querySelector('[data-testid=report-details]');
@@ -140,15 +146,15 @@ test('"/meridian" failing leaves that section out and draws the rest; all three 
   standins.cloud.faults.add({ method: 'GET', path: chartPath('meridian'), status: 500, body: { message: 'resting' } });
   await openReport(ids.short);
   expect(await press('Core')).toBe(true);
-  expect(await shows('Psycho-emotional Spline Map', 60_000)).toContain('Nervous System Spectrum');
-  let shown = await shows('Heart Activity', 10_000);
+  expect(await detailsShow('Psycho-emotional Spline Map', 60_000)).toContain('Nervous System Spectrum');
+  let shown = await detailsShow('Heart Activity', 10_000);
   expect(shown).not.toContain('Traditional Chinese Medicine Analysis');
   expect(shown).not.toContain('No advanced chart data is available for this report.');
 
   for (const kind of ['nervous-system-spectrum', 'psycho-state-index']) standins.cloud.faults.add({ method: 'GET', path: chartPath(kind), status: 500 });
   await openReport(ids.long);
   expect(await press('Core')).toBe(true);
-  shown = await shows('No advanced chart data is available for this report.', 60_000);
+  shown = await detailsShow('No advanced chart data is available for this report.', 60_000);
   expect(shown).toContain('No advanced chart data is available for this report.');
   expect(shown).toContain('Heart Activity');
   for (const title of ['Traditional Chinese Medicine Analysis', 'Psycho-emotional Spline Map', 'Nervous System Spectrum']) expect(shown).not.toContain(title);
@@ -170,8 +176,13 @@ test('"/functional-profile": inside the frame, an empty drawing area, and no req
   );
   expect(wheel).toMatchObject({ children: 0, viewBox: null });
   expect(wheel!.width).toBeGreaterThan(0);
-  expect(await run('return document.querySelector(".nav-item-active")?.textContent.trim();')).toBe('Settings');
+  // The drawing area is full width up to 32 rem; the signed-in frame's navigation stays around it.
+  expect(wheel!.width).toBeLessThanOrEqual(512);
+  expect(await run('return document.querySelector("nav[aria-label=Main]")?.contains(document.querySelector("[data-testid=functional-profile-wheel]"));')).toBe(false);
+  expect(await run('return Boolean(document.querySelector("nav[aria-label=Main] a[href=\'/reports\']"));')).toBe(true);
   // Give a stray request time to arrive before saying there was none.
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  expect(standins.cloud.log.slice(before).map((e) => `${e.method} ${e.path}`)).toEqual([]);
+  // The frame's own account requests may still be under way when this test runs alone.
+  const frame = ['/api/user/profile', '/api/auth/sync-user', '/api/user/organizations'];
+  expect(standins.cloud.log.slice(before).filter((e) => !frame.includes(e.path)).map((e) => `${e.method} ${e.path}`)).toEqual([]);
 });

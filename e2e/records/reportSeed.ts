@@ -1,8 +1,7 @@
 // The report-details suite's own clinic: one clinic, Ann Lee its owner, one patient born 1 May 1990,
 // and reports made by the real engine over record 100, uploaded through the stand-in's scan route
 // and then given the analyses and stored forms the details view has to cope with.
-import { buildScanSubmission } from '../../ui/acquisition';
-import { scanRecord100 } from '../../ui/acquisition/fixtures';
+import { record100Submission } from '../../ui/acquisition/fixtures';
 import { callAs } from '../../standins/cloud/testCaller';
 import type { Cloud, Seed } from '../../standins/cloud/server.mjs';
 
@@ -57,10 +56,10 @@ async function upload(cloud: Cloud, body: unknown): Promise<{ report: Row; sessi
 /** Runs the engine (the 600 s stretch takes a while) and uploads the three reports. */
 export async function seedReports(cloud: Cloud): Promise<SeededReports> {
   const now = new Date();
-  const long = scanRecord100({ targetBeats: 1_000_000, maxDurationSec: 600 });
-  const short = scanRecord100({ targetBeats: 1_000_000, maxDurationSec: 10, startSec: 120 });
+  const long = { targetBeats: 1_000_000, maxDurationSec: 600 };
+  const short = { targetBeats: 1_000_000, maxDurationSec: 10, startSec: 120 };
 
-  const a = await upload(cloud, buildScanSubmission({ result: long, deviceName: 'VLM-0001', deviceModel: 'Core', now }));
+  const a = await upload(cloud, record100Submission(long, { deviceName: 'VLM-0001', deviceModel: 'Core', now }));
   const parsed = JSON.parse(String(a.report.ai_analysis)) as Record<string, unknown>;
   cloud.store.collection('reports').update(a.report.id, {
     ai_analysis: JSON.stringify({
@@ -74,10 +73,10 @@ export async function seedReports(cloud: Cloud): Promise<SeededReports> {
   // The session's overlay carries an empty label: the parsed analysis's label must stay.
   cloud.store.collection('sessions').update(a.session.id, { aiInsights: { ...(a.session.aiInsights as object), readinessLevel: '' } });
 
-  const b = await upload(cloud, buildScanSubmission({ result: short, deviceName: 'VLM-0001', deviceModel: 'Core', now }));
+  const b = await upload(cloud, record100Submission(short, { deviceName: 'VLM-0001', deviceModel: 'Core', now }));
   cloud.store.collection('sessions').update(b.session.id, { duration: 119.6, ecg_waveform: JSON.stringify(b.session.ecg_waveform) });
 
-  const c = await upload(cloud, buildScanSubmission({ result: short, deviceName: 'VLM-0002', deviceModel: 'Now', now }));
+  const c = await upload(cloud, record100Submission(short, { deviceName: 'VLM-0002', deviceModel: 'Now', now }));
   cloud.store.collection('reports').update(c.report.id, {
     ai_analysis: JSON.stringify({
       vyqScore: 61,
