@@ -150,6 +150,9 @@ test('"/meridian" failing leaves that section out and draws the rest; all three 
   let shown = await detailsShow('Heart Activity', 10_000);
   expect(shown).not.toContain('Traditional Chinese Medicine Analysis');
   expect(shown).not.toContain('No advanced chart data is available for this report.');
+  const drawings = ['spline-map-canvas', 'spectrum-canvas', 'ecg-strip-canvas'];
+  expect(await run('return arguments[0].filter((id) => !document.querySelector(`[data-testid=${id}]`));', [drawings])).toEqual([]);
+  expect(await run('return document.querySelector(".tcm-wheel");')).toBeNull();
 
   for (const kind of ['nervous-system-spectrum', 'psycho-state-index']) standins.cloud.faults.add({ method: 'GET', path: chartPath(kind), status: 500 });
   await openReport(ids.long);
