@@ -239,15 +239,18 @@ describe('report list', () => {
 });
 
 describe('send the PDF', () => {
-  it('to the patient on file, else 400; to a clinician at the given address', async () => {
+  it('to the patient on file, else 400; to a patient or a clinician at the given address', async () => {
     const withEmail = await call('POST', '/api/auth/send-pdf-report/1?orgId=1', { recipientType: 'patient' });
     expect(withEmail).toMatchObject({ status: 200, body: { sentTo: 'adam.smith@mail.test' } });
     const noEmail = seed.reports.find((r) => r.patientId === 6);
     expect(noEmail).toBeDefined();
     expect((await call('POST', `/api/auth/send-pdf-report/${noEmail?.id}?orgId=1`, { recipientType: 'patient' })).status).toBe(400);
+    expect((await call('POST', `/api/auth/send-pdf-report/${noEmail?.id}?orgId=1`, { recipientType: 'patient', email: 'colin' })).status).toBe(400);
+    expect((await call('POST', `/api/auth/send-pdf-report/${noEmail?.id}?orgId=1`, { recipientType: 'patient', email: ' colin@home.test ' })).body).toMatchObject({ sentTo: 'colin@home.test' });
     expect((await call('POST', '/api/auth/send-pdf-report/1?orgId=1', { recipientType: 'clinician', email: ' doc@clinic.org ' })).body).toMatchObject({ sentTo: 'doc@clinic.org' });
     expect(cloud.store.collection('outbox').filter()).toMatchObject([
       { reportId: 1, recipientType: 'patient', to: 'adam.smith@mail.test' },
+      { reportId: noEmail?.id, recipientType: 'patient', to: 'colin@home.test' },
       { reportId: 1, recipientType: 'clinician', to: 'doc@clinic.org' },
     ]);
   });

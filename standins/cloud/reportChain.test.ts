@@ -5,35 +5,13 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startCloud } from './server.mjs';
 import { callAs } from './testCaller';
 import { clinicSeed } from './seeds/clinics.mjs';
-import { buildScanSubmission, RozevAzuriro, type FinalScanResult } from '../../ui/acquisition';
-import { ManualClock } from '../../ui/acquisition/engine/clock';
-import { loadRecord100 } from '../../ui/acquisition/fixtures/record100';
-import { Replay } from '../../ui/acquisition/testing/synthetic';
+import { buildScanSubmission } from '../../ui/acquisition';
+import { scanRecord100 } from '../../ui/acquisition/fixtures';
 
 type Cloud = Awaited<ReturnType<typeof startCloud>>;
 let cloud: Cloud;
 
 const call = (method: string, path: string, body?: unknown) => callAs(cloud.url, 'ann@clinic.test', method, path, body);
-
-/** The engine over a stretch of record 100 until it finishes (or `limitSec` passes). */
-function scan(options: { targetBeats?: number; maxDurationSec: number }, startSec = 0): FinalScanResult {
-  const record = loadRecord100();
-  let at = startSec * record.sampleRateHz;
-  const clock = new ManualClock();
-  const results: FinalScanResult[] = [];
-  const engine = new RozevAzuriro({ clock: clock.now, onResult: (r) => results.push(r), ...options }, { warn: () => undefined, info: () => undefined });
-  const replay = new Replay(engine, clock, (n) => {
-    const out = Array.from(record.samples.subarray(at, at + n));
-    at += n;
-    return out;
-  });
-  engine.start();
-  replay.step();
-  engine.markConnected();
-  replay.run(options.maxDurationSec + 120);
-  if (!results[0]) throw new Error('the scan did not finish');
-  return results[0];
-}
 
 beforeAll(async () => {
   cloud = await startCloud({ seed: clinicSeed({ now: Date.now() }) });
@@ -42,7 +20,7 @@ afterAll(() => cloud.close());
 
 describe('a Core scan through the stand-in', () => {
   it('a 600 s scan (beat target out of reach) arrives whole, with charts from its histogram', { timeout: 120_000 }, async () => {
-    const result = scan({ targetBeats: 1_000_000, maxDurationSec: 600 });
+    const result = scanRecord100({ targetBeats: 1_000_000, maxDurationSec: 600 });
     const body = buildScanSubmission({ result, deviceName: 'VLM-0001', deviceModel: 'Core', now: new Date() });
     const upload = await call('POST', '/api/heart-rate-sessions/patient/1?orgId=1', body);
     expect(upload.status).toBe(201);

@@ -110,14 +110,16 @@ export default function register(router) {
     const { organizationId } = requireMember(ctx, 'orgId');
     const report = requireReport(ctx, organizationId);
     const recipientType = ctx.body?.recipientType;
-    let sentTo;
-    if (recipientType === 'patient') {
-      sentTo = ctx.store.collection('patients').get(report.patientId)?.email;
-      if (typeof sentTo !== 'string' || sentTo.trim() === '') throw fail(400, 'The patient has no email address on file');
-    } else if (recipientType === 'clinician') {
-      sentTo = typeof ctx.body?.email === 'string' ? ctx.body.email.trim() : '';
-      if (!/^\S+@\S+\.\S+$/.test(sentTo)) throw fail(400, 'A valid email address is required');
-    } else throw fail(400, 'recipientType must be patient or clinician');
+    if (recipientType !== 'patient' && recipientType !== 'clinician') throw fail(400, 'recipientType must be patient or clinician');
+    // A given address wins (the details view lets the clinician edit the patient's); without one
+    // a patient's report goes to the address on file.
+    const given = typeof ctx.body?.email === 'string' ? ctx.body.email.trim() : '';
+    let sentTo = given;
+    if (given === '' && recipientType === 'patient') {
+      const onFile = ctx.store.collection('patients').get(report.patientId)?.email;
+      if (typeof onFile !== 'string' || onFile.trim() === '') throw fail(400, 'The patient has no email address on file');
+      sentTo = onFile.trim();
+    } else if (!/^\S+@\S+\.\S+$/.test(sentTo)) throw fail(400, 'A valid email address is required');
     ctx.store.collection('outbox').insert({ reportId: report.id, recipientType, to: sentTo, at: new Date(ctx.now()).toISOString() });
     return { success: true, sentTo };
   });

@@ -137,7 +137,11 @@ describe('ReportDetails', { timeout: 20_000 }, () => {
     cloud.respond((r) => (r.path === path(7) ? { body: session(7, { device_model: 'Core' }) } : r.path.endsWith('/meridian') ? { status: 500, body: {} } : { body: null }));
     renderRecords(<ReportDetails reportId={7} onClose={() => undefined} asScreen />);
     await screen.findByText('Ada Lovelace');
+    const drawn = vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
     fireEvent.click(screen.getByRole('tab', { name: 'Core' }));
+    // Nothing is drawn before the requests are answered (a 600 s strip is costly to draw twice).
+    expect(screen.getByTestId('core-loading')).toBeInTheDocument();
+    expect(drawn).not.toHaveBeenCalled();
     expect(await screen.findByText('No advanced chart data is available for this report.')).toBeInTheDocument();
     const charts = cloud.seen.filter((r) => r.path !== path(7));
     expect(charts.map((r) => r.path).sort()).toEqual([

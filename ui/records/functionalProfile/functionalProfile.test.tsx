@@ -28,7 +28,8 @@ describe('functional profile', () => {
   });
 });
 
-describe('the record pages open reports in the details view', () => {
+// The first import of the whole records room can take seconds on a loaded machine.
+describe('the record pages open reports in the details view', { timeout: 20_000 }, () => {
   it('"/reports?reportId=N" shows that report', async () => {
     setWidth(1280);
     const { recordPages } = await import('../index');

@@ -11,35 +11,33 @@ const CONSOLE_TAGS: Record<ChartKind, string> = {
   'psycho-state-index': '[usePsychoemotionalsplinemapData] Error:',
 };
 
+/** An answer is kept with the id it answers, so a new id reads as loading from its very first render. */
+interface ChartState<T> {
+  forId: number | null;
+  data: T | null;
+}
+
 function useChart<T>(reportId: number | null, kind: ChartKind) {
   const { reports } = useRecordServices();
-  const [data, setData] = useState<T | null>(null);
-  const [loading, setLoading] = useState(false);
+  const [state, setState] = useState<ChartState<T>>({ forId: null, data: null });
   useEffect(() => {
-    setData(null);
-    if (reportId === null) {
-      setLoading(false);
-      return;
-    }
+    if (reportId === null) return;
     let current = true;
-    setLoading(true);
     reports
       .getChartData<T>(reportId, kind)
       .then((answer) => {
-        if (current) setData(answer ?? null);
+        if (current) setState({ forId: reportId, data: answer ?? null });
       })
       .catch((error: unknown) => {
         console.error(CONSOLE_TAGS[kind], error);
-        if (current) setData(null);
-      })
-      .finally(() => {
-        if (current) setLoading(false);
+        if (current) setState({ forId: reportId, data: null });
       });
     return () => {
       current = false;
     };
   }, [reportId, kind, reports]);
-  return { data, loading };
+  const answered = reportId !== null && state.forId === reportId;
+  return { data: answered ? state.data : null, loading: reportId !== null && !answered };
 }
 
 export function useChartData(reportId: number | null) {
