@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { byText, type Locator } from '../lib/webdriver';
+import { byText, ELEMENT_KEY, type Locator } from '../lib/webdriver';
 import { createAccount, lookupAccount, passwordWorks } from './identityAccounts';
 import { path, settled, signOutThroughMenu, splashGone, storedSession } from './page';
 
@@ -169,7 +169,7 @@ describe('sign-up', () => {
       await app.session.type('.p-dropdown-filter', 'DC');
       await app.session.click(byText('DC — District of Columbia', 'li'));
       const ownerName: Locator = { using: 'xpath', value: "//label[normalize-space(.)='Your name']/following-sibling::div/input" };
-      expect(await app.session.execute<string>('return arguments[0].value', [{ 'element-6066-11e4-a52e-4f735466cecf': await app.session.find(ownerName) }])).toBe('Nia Cole');
+      expect(await app.session.execute<string>('return arguments[0].value', [{ [ELEMENT_KEY]: await app.session.find(ownerName) }])).toBe('Nia Cole');
       await app.session.clearByKeys(ownerName);
       await app.session.clickText('Create clinic');
 
@@ -277,6 +277,7 @@ describe('passwords', () => {
       await app.session.clickText('Set new password');
       expect(await pageText(app, "We couldn't reach the server, so your password was not changed. Please try again.")).toBe(true);
       expect(await passwordWorks(identity(), 'dora@clinic.test', 'temporary-1')).toBe(true);
+      expect(await passwordWorks(identity(), 'dora@clinic.test', 'dora-own-pass')).toBe(false);
 
       await app.session.clickText('Set new password');
       await reach(app, '/dashboard');

@@ -137,9 +137,20 @@ export class WebDriverSession {
   minimize(): Promise<unknown> {
     return this.command('POST', '/window/minimize', {});
   }
-  /** A real pointer click on the first element matching `css` (fails when something covers it). */
+  /**
+   * A real pointer click on the first element matching `css` (fails when something covers
+   * it). An element the page replaced between finding and clicking (a list redrawn as a
+   * filter is typed) is looked up again.
+   */
   async click(css: string | Locator): Promise<void> {
-    await this.clickElement(await this.find(css));
+    for (let attempt = 1; ; attempt++) {
+      try {
+        await this.clickElement(await this.find(css));
+        return;
+      } catch (error) {
+        if (!isStale(error) || attempt === 3) throw error;
+      }
+    }
   }
   /**
    * The first element matching the locator, waited for (a page may still be rendering);
@@ -190,7 +201,7 @@ export class WebDriverSession {
   }
   /** Clicks the button (or other element) whose whole text is `text`. */
   async clickText(text: string, tag = 'button'): Promise<void> {
-    await this.clickElement(await this.find(byText(text, tag)));
+    await this.click(byText(text, tag));
   }
   /** Real keystrokes into the element (it takes the focus first); WebDriver key codes allowed. */
   async type(css: string | Locator, text: string): Promise<void> {
@@ -224,6 +235,10 @@ export class WebDriverSession {
     await ended();
     this.driver.kill('SIGTERM');
   }
+}
+
+function isStale(error: unknown): boolean {
+  return error instanceof WebDriverError && (error.body as { value?: { error?: string } } | null)?.value?.error === 'stale element reference';
 }
 
 export interface Locator {
