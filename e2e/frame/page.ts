@@ -1,6 +1,6 @@
 // Reading the real window's page from a suite: a value of a page expression, polled.
-import type { Velmora } from '../lib/velmora';
-import type { WebDriverSession } from '../lib/webdriver';
+import { until, type Velmora } from '../lib/velmora';
+import { ELEMENT_KEY, type Locator, type WebDriverSession } from '../lib/webdriver';
 
 /** Polls the page expression `js` (a function body returning a value) until `ok` holds; returns it. */
 export async function pageUntil<T>(app: Velmora, js: string, ok: (v: T) => boolean, timeoutMs = 15_000): Promise<T> {
@@ -70,4 +70,30 @@ export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = 
 export async function signOutThroughMenu(session: WebDriverSession): Promise<void> {
   await session.click('button[aria-label="User menu"]');
   await session.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Sign Out']` });
+}
+
+/**
+ * Waits until the element's box has stood still inside the window for `stillMs` (a pushed
+ * page slides in, slower on a loaded machine): a click at its place then lands where a
+ * user's would.
+ */
+export async function settled(app: Velmora, css: string | Locator, stillMs = 300, timeoutMs = 15_000): Promise<void> {
+  const element = await app.session.find(css);
+  const box = () =>
+    app.session.execute<string>(
+      'const r = arguments[0].getBoundingClientRect(); const box = [r.left, r.top, r.width, r.height].join(); return r.left >= 0 && r.right <= innerWidth ? box : "outside " + box + " of " + innerWidth;',
+      [{ [ELEMENT_KEY]: element }],
+    );
+  let last = '';
+  let since = Date.now();
+  const still = await until(
+    async () => {
+      const now = await box();
+      if (now !== last) [last, since] = [now, Date.now()];
+      return !now.startsWith('outside') && Date.now() - since >= stillMs;
+    },
+    (done) => done,
+    timeoutMs,
+  );
+  if (!still) throw new Error(`the element did not settle in the window (last seen ${last})`);
 }

@@ -1,43 +1,64 @@
 // The sign-in pages in the real window against the identity emulator and the cloud
 // stand-in: sign-up with a verification code and a new clinic, an invitation through the
 // sign-in, a mismatched invitation after an account switch, the forced password change
-// and the password reset. Every window is first opened with "?ref=ABC".
+// and the password reset. Every case opens the window at "?ref=ABC"; the cases share one
+// program as long as they pass.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { byText, type Locator } from '../lib/webdriver';
+import { byText, ELEMENT_KEY, type Locator } from '../lib/webdriver';
 import { createAccount, lookupAccount, passwordWorks } from './identityAccounts';
-import { path, splashGone, storedSession } from './page';
+import { path, settled, signOutThroughMenu, splashGone, storedSession } from './page';
 
 let display: PrivateDisplay;
 let standins: Standins;
+let shared: Velmora | undefined;
 
 beforeAll(async () => {
   [display, standins] = await Promise.all([startDisplay(), startStandins()]);
 });
 afterAll(async () => {
+  await closeProgram();
   await standins?.stop();
   await display?.stop();
 });
 
 const identity = () => standins.identity!;
 
+async function closeProgram(): Promise<void> {
+  const app = shared;
+  shared = undefined;
+  if (!app) return;
+  await app.quit();
+  removeDirs(app.dirs);
+}
+
+/**
+ * Runs one case in the suite's program, opened at "?ref=ABC" while signed out. Every case
+ * ends signed in on "/dashboard" and is signed out through the user menu afterwards; a case
+ * that fails leaves the window in a state nobody knows, so the next one gets a new program.
+ */
 async function withApp(run: (app: Velmora) => Promise<void>): Promise<void> {
-  const app = await launchVelmora({ display: display.display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', TZ: 'UTC' } });
+  let app = shared;
   try {
-    await waitForPage(app);
-    await app.session.navigate('app://localhost/?ref=ABC');
-    await splashGone(app);
+    if (!app) {
+      app = shared = await launchVelmora({ display: display.display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', TZ: 'UTC' } });
+      await waitForPage(app);
+    }
+    await open(app, 'app://localhost/?ref=ABC');
     await run(app);
+    await reach(app, '/dashboard');
+    await signOutThroughMenu(app.session);
+    await reach(app, '/auth/login');
   } catch (error) {
     // Where the window was when it failed.
-    const seen = await app.session.execute<string>('return location.href + "\\n" + document.body.innerText.slice(0, 4000) + "\\nalerts: " + [...document.querySelectorAll("[role=alert]")].map((e) => e.textContent).join(" | ")').catch(() => '');
+    const seen = app
+      ? await app.session.execute<string>('return location.href + "\\n" + document.body.innerText.slice(0, 4000) + "\\nalerts: " + [...document.querySelectorAll("[role=alert]")].map((e) => e.textContent).join(" | ") + "\\npages: " + [...document.querySelectorAll("[data-testid$=-page]")].map((e) => e.dataset.testid + "@" + Math.round(e.getBoundingClientRect().left)).join(" ")').catch(() => '')
+      : '';
     const requests = standins.cloud.log.slice(-12).map((e) => `${e.method} ${e.path} ${e.status ?? ''}`).join('\n');
+    await closeProgram();
     throw new Error(`${String(error)}\n--- window ---\n${seen}\n--- requests ---\n${requests}`, { cause: error });
-  } finally {
-    await app.quit();
-    removeDirs(app.dirs);
   }
 }
 
@@ -50,6 +71,9 @@ async function open(app: Velmora, address: string): Promise<void> {
 function inPage(page: string, text: string, tag = 'button'): Locator {
   return { using: 'xpath', value: `//*[@data-testid='${page}']${byText(text, tag).value}` };
 }
+
+/** "Resend code in " + seconds + "s", whatever second it shows. */
+const coolingDown: Locator = { using: 'xpath', value: "//button[starts-with(normalize-space(.), 'Resend code in ')]" };
 
 const field = (placeholder: string, page?: string) => (page ? `[data-testid="${page}"] ` : '') + `input[placeholder="${placeholder}"]`;
 
@@ -73,11 +97,17 @@ async function currentOrganization(app: Velmora): Promise<{ id: string; role: st
   return { id: String(session.organizationId ?? ''), role: session.role };
 }
 
+/** Clicks once the element stands still: a pushed page slides in, and a click on the way misses. */
+async function press(app: Velmora, locator: string | Locator): Promise<void> {
+  await settled(app, locator);
+  await app.session.click(locator);
+}
+
 async function emailSignIn(app: Velmora, email: string, password: string): Promise<void> {
   await app.session.click(inPage('login-page', 'Continue with email'));
   await app.session.type(field('Enter your email'), email);
   await app.session.type(field('Enter your password'), password);
-  await app.session.clickText('Sign In');
+  await press(app, byText('Sign In', 'button'));
 }
 
 describe('sign-up', () => {
@@ -86,28 +116,41 @@ describe('sign-up', () => {
     const email = 'nia@clinic.test';
     await withApp(async (app) => {
       await reach(app, '/auth/login');
+      // The address's referral is kept from the first opening on.
+      expect(JSON.parse((await storage(app, 'velmora.referral')) ?? '{}')).toMatchObject({ code: 'ABC' });
       await app.session.clickText('Create one');
-      await app.session.find('[data-testid="sign-up-page"]');
-      // The provider block takes no pointer: the click lands on nothing of it.
+      // The page slides in; once it stands still the provider block takes no click: an
+      // element click is refused, and a mouse press over the button reaches nothing of it.
+      await settled(app, inPage('sign-up-page', 'Continue with email'));
       const refused = await app.session
         .click(inPage('sign-up-page', 'Continue with email'))
         .then(() => false, () => true);
       expect(refused).toBe(true);
+      await app.session.pointerClick(inPage('sign-up-page', 'Continue with email'));
+      const emailPage = () => app.session.execute<boolean>(`return !!document.querySelector('[data-testid="email-sign-up-page"]')`);
+      expect(await until(emailPage, (shown) => shown, 1000)).toBe(false);
       expect(await app.session.find('[data-testid="sign-up-page"]')).toBeTruthy();
-      await app.session.click('[data-testid="sign-up-page"] input[type="checkbox"]');
-      await app.session.click(inPage('sign-up-page', 'Continue with email'));
+      await press(app, '[data-testid="sign-up-page"] input[type="checkbox"]');
+      await app.session.pointerClick(inPage('sign-up-page', 'Continue with email'));
+      expect(await until(emailPage, (shown) => shown, 10_000)).toBe(true);
 
       await app.session.type(field('Jane Doe'), 'Nia Cole');
       await app.session.type(field('you@example.com', 'email-sign-up-page'), email);
       await app.session.type(field('At least 8 characters'), 'nia-password-1');
       await app.session.type(field('Re-enter your password'), 'nia-password-1');
-          await app.session.clickText('Create Account');
+      // Typed into while it slid in: the page still comes to rest in its place.
+      await settled(app, '[data-testid="email-sign-up-page"]');
+      expect(await app.session.execute<number>(`return document.querySelector('[data-testid="email-sign-up-page"]').getBoundingClientRect().left`)).toBe(0);
+      await press(app, byText('Create Account', 'button'));
 
       await reach(app, '/auth/verify-email');
       expect(await lookupAccount(identity(), email)).toMatchObject({ displayName: 'Nia Cole' });
       const code = await until(async () => standins.cloud.codes.last('verify-email', email), (c) => c !== undefined);
       expect(code).toMatch(/^[0-9]{6}$/);
-      expect(await app.session.execute<boolean>(`return document.body.innerText.includes('We sent you a new code.')`)).toBe(false);
+      // The send has been answered once its cool-down shows; it announced nothing.
+      expect(await app.session.enabled(coolingDown)).toBe(false);
+      expect(await app.session.execute<number>(`return document.querySelectorAll('.auth-status-line').length`)).toBe(0);
+      expect(await app.session.execute<number>(`return document.querySelectorAll('[role=alert]').length`)).toBe(0);
 
       const wrong = code === '000000' ? '111111' : '000000';
       await app.session.type('#one-time-code', wrong);
@@ -125,7 +168,9 @@ describe('sign-up', () => {
       await app.session.click('#clinic-state');
       await app.session.type('.p-dropdown-filter', 'DC');
       await app.session.click(byText('DC — District of Columbia', 'li'));
-      await app.session.clearByKeys({ using: 'xpath', value: "//label[normalize-space(.)='Your name']/following-sibling::div/input" });
+      const ownerName: Locator = { using: 'xpath', value: "//label[normalize-space(.)='Your name']/following-sibling::div/input" };
+      expect(await app.session.execute<string>('return arguments[0].value', [{ [ELEMENT_KEY]: await app.session.find(ownerName) }])).toBe('Nia Cole');
+      await app.session.clearByKeys(ownerName);
       await app.session.clickText('Create clinic');
 
       await reach(app, '/dashboard');
@@ -143,6 +188,8 @@ describe('sign-up', () => {
 });
 
 const TOKEN = 'tök/en+1%';
+/** The value beside one label of the join page's invitation details. */
+const detail = (label: string): Locator => ({ using: 'xpath', value: `//dl[contains(@class,'auth-details')]/dt[normalize-space(.)='${label}']/following-sibling::dd[1]` });
 const joinAddress = (token: string) => `app://localhost/join/${encodeURIComponent(token)}`;
 
 describe('invitations', () => {
@@ -162,8 +209,8 @@ describe('invitations', () => {
       await reach(app, `/join/${encodeURIComponent(TOKEN)}`);
       // The page opens the invitation first ("Opening your invitation").
       await app.session.find(byText('Join Bay Clinic', 'h1'));
-      expect(await pageText(app, 'Member')).toBe(true);
-      expect(await app.session.text('.auth-details dd.auth-mono')).toBe('cara@clinic.test');
+      expect(await app.session.text(detail('Your role'))).toBe('Member');
+      expect(await app.session.text(detail('Sent to'))).toBe('cara@clinic.test');
       await app.session.clickText('Accept invitation');
       await reach(app, '/dashboard');
       expect((await currentOrganization(app)).id).toBe('50');
@@ -173,6 +220,8 @@ describe('invitations', () => {
       await app.session.find(byText('Invitation not found', 'h1'));
       await new Promise((r) => setTimeout(r, 500));
       expect(standins.cloud.log.slice(before).filter((e) => e.path.startsWith('/v2/invitations'))).toEqual([]);
+      await app.session.clickText('Go to Velmora');
+      await reach(app, '/dashboard');
     });
   });
 
@@ -197,6 +246,8 @@ describe('invitations', () => {
       await reach(app, '/dashboard');
       await open(app, joinAddress('for-ada'));
       await app.session.find(byText('Use the invited account', 'h1'));
+      expect(await pageText(app, 'This invitation was sent to ada@clinic.test.')).toBe(true);
+      expect(await pageText(app, 'You are signed in as bob@clinic.test.')).toBe(true);
       await app.session.clickText('Switch account');
       await reach(app, '/auth/login');
       await emailSignIn(app, 'carl@clinic.test', 'carl-password-1');
@@ -226,6 +277,7 @@ describe('passwords', () => {
       await app.session.clickText('Set new password');
       expect(await pageText(app, "We couldn't reach the server, so your password was not changed. Please try again.")).toBe(true);
       expect(await passwordWorks(identity(), 'dora@clinic.test', 'temporary-1')).toBe(true);
+      expect(await passwordWorks(identity(), 'dora@clinic.test', 'dora-own-pass')).toBe(false);
 
       await app.session.clickText('Set new password');
       await reach(app, '/dashboard');
@@ -244,18 +296,19 @@ describe('passwords', () => {
     await withApp(async (app) => {
       await reach(app, '/auth/login');
       await app.session.click(inPage('login-page', 'Continue with email'));
-      await app.session.clickText('Forgot password?');
+      await press(app, byText('Forgot password?', 'button'));
       await app.session.type(field('you@example.com', 'forgot-password-page'), 'emma@clinic.test');
-      await app.session.clickText('Send Code');
+      await press(app, byText('Send Code', 'button'));
       await app.session.find(byText('Check your email', 'h1'));
 
       const reset = async (code: string) => {
         await app.session.type('#one-time-code', code);
         await app.session.type(field('At least 8 characters', 'forgot-password-page'), 'remembered-2');
         await app.session.type(field('Re-enter your new password'), 'remembered-2');
-              await app.session.clickText('Reset Password');
+        await app.session.clickText('Reset Password');
       };
       const first = standins.cloud.codes.last('password-reset', 'emma@clinic.test')!;
+      expect(await app.session.enabled(coolingDown)).toBe(false);
       standins.cloud.codes.age('password-reset', 'emma@clinic.test', 601);
       await reset(first);
       expect(await pageText(app, 'This code has expired. Request a new one below.')).toBe(true);

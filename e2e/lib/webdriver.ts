@@ -37,6 +37,9 @@ async function request(base: string, method: string, path: string, body?: unknow
   return data?.value;
 }
 
+/** The member an element reference travels under (W3C WebDriver). */
+export const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+
 export class WebDriverSession {
   private constructor(
     readonly driver: ChildProcess,
@@ -134,9 +137,20 @@ export class WebDriverSession {
   minimize(): Promise<unknown> {
     return this.command('POST', '/window/minimize', {});
   }
-  /** A real pointer click on the first element matching `css` (fails when something covers it). */
+  /**
+   * A real pointer click on the first element matching `css` (fails when something covers
+   * it). An element the page replaced between finding and clicking (a list redrawn as a
+   * filter is typed) is looked up again.
+   */
   async click(css: string | Locator): Promise<void> {
-    await this.clickElement(await this.find(css));
+    for (let attempt = 1; ; attempt++) {
+      try {
+        await this.clickElement(await this.find(css));
+        return;
+      } catch (error) {
+        if (!isStale(error) || attempt === 3) throw error;
+      }
+    }
   }
   /**
    * The first element matching the locator, waited for (a page may still be rendering);
@@ -148,7 +162,7 @@ export class WebDriverSession {
     for (;;) {
       try {
         const found = (await this.command('POST', '/element', locator)) as Record<string, string>;
-        return Object.values(found)[0];
+        return found[ELEMENT_KEY] ?? Object.values(found)[0];
       } catch (error) {
         if (!(error instanceof WebDriverError) || error.status !== 404 || Date.now() > deadline) throw error;
         await new Promise((r) => setTimeout(r, 50));
@@ -158,9 +172,36 @@ export class WebDriverSession {
   async clickElement(element: string): Promise<void> {
     await this.command('POST', `/element/${element}/click`, {});
   }
+  /**
+   * Presses and releases the mouse at the middle of the element's box, whatever lies on
+   * top or refuses pointers: the page gets what a user's click there would give, where an
+   * element click would be refused.
+   */
+  async pointerClick(css: string | Locator): Promise<void> {
+    const element = await this.find(css);
+    const [x, y] = await this.execute<[number, number]>(
+      'const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];',
+      [{ [ELEMENT_KEY]: element }],
+    );
+    await this.command('POST', '/actions', {
+      actions: [
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', duration: 0, origin: 'viewport', x, y },
+            { type: 'pointerDown', button: 0 },
+            { type: 'pointerUp', button: 0 },
+          ],
+        },
+      ],
+    });
+    await this.command('DELETE', '/actions');
+  }
   /** Clicks the button (or other element) whose whole text is `text`. */
   async clickText(text: string, tag = 'button'): Promise<void> {
-    await this.clickElement(await this.find(byText(text, tag)));
+    await this.click(byText(text, tag));
   }
   /** Real keystrokes into the element (it takes the focus first); WebDriver key codes allowed. */
   async type(css: string | Locator, text: string): Promise<void> {
@@ -194,6 +235,10 @@ export class WebDriverSession {
     await ended();
     this.driver.kill('SIGTERM');
   }
+}
+
+function isStale(error: unknown): boolean {
+  return error instanceof WebDriverError && (error.body as { value?: { error?: string } } | null)?.value?.error === 'stale element reference';
 }
 
 export interface Locator {

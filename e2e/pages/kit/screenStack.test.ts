@@ -1,4 +1,5 @@
-// The iOS edge swipe of the screen stack, driven by touch pointer events on a fake clock.
+// The screen stack on a fake clock: the iOS edge swipe, driven by touch pointer events, and
+// a screen that takes the focus while it slides in.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { advance, kitPages, openScene } from './pageTools';
@@ -102,6 +103,28 @@ describe('iOS edge swipe', () => {
     expect(midway.opacity).toBeCloseTo(1 - shift / 30, 5);
     await advance(page, 400);
     expect(await depth(page)).toBe('0');
+    await page.close();
+  });
+});
+
+describe('focus while a screen slides in', () => {
+  const where = (page: Page) =>
+    page.evaluate(() => ({
+      scrolled: document.querySelector('.screen-stack')!.scrollLeft,
+      top: Math.round(document.querySelector('.screen-stack-layer[data-layer="1"]')!.getBoundingClientRect().left),
+      base: Math.round(document.querySelector('.screen-stack-layer[data-layer="0"]')!.getBoundingClientRect().left),
+    }));
+
+  it('scrolls nothing: the screen slides on from where it was and comes to rest in its place', async () => {
+    const page = await openScene(kit, 'stack', { width: WIDTH, height: 700, platform: 'linux' });
+    await page.waitForFunction(() => typeof (window as unknown as { __kit: { pushScreen?: unknown } }).__kit.pushScreen === 'function');
+    await page.evaluate(() => (window as unknown as { __kit: { pushScreen(k: string): void } }).__kit.pushScreen('detail'));
+    // Still wholly to the right of the window when its field takes the focus (a Tab does the same).
+    await page.getByLabel('field of detail').focus();
+    expect(await where(page)).toEqual({ scrolled: 0, top: WIDTH, base: 0 });
+    await advance(page, 1500);
+    expect(await topTransform(page)).toBe('translateX(0px)');
+    expect(await where(page)).toEqual({ scrolled: 0, top: 0, base: -WIDTH / 4 });
     await page.close();
   });
 });

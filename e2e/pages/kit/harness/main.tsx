@@ -94,7 +94,14 @@ function StackDriver() {
   useEffect(() => {
     window.__kit.stack = stack;
     window.__kit.pushScreen = (key: string) =>
-      stack?.push({ key, node: <div style={{ padding: 24, height: '100%', background: '#123' }}>screen {key}</div> });
+      stack?.push({
+        key,
+        node: (
+          <div style={{ padding: 24, height: '100%', background: '#123' }}>
+            screen {key} <input aria-label={`field of ${key}`} />
+          </div>
+        ),
+      });
   }, [stack]);
   return <div style={{ padding: 24 }}>base page</div>;
 }
