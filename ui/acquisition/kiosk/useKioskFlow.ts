@@ -243,7 +243,6 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     setLive(null);
     setCountdown(0);
     setStep('welcome');
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [engine, stopTicks, link]);
 
   const startCountdown = () => {
