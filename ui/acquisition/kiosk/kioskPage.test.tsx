@@ -63,7 +63,7 @@ afterAll(() => server.close());
 
 let bridge: FakeBridge & { uninstall(): void };
 let store: StateStore;
-let chime: ReturnType<typeof vi.fn>;
+let chime: ReturnType<typeof vi.fn<() => void>>;
 // The demo user's sensor streams the simulated trace.
 const DEMO_USER = { id: 70, email: 'demo@clinic.test' };
 const userService = { getMyUser: vi.fn(async () => buildUser({ ...DEMO_USER, full_name: 'Demo User' })) };
@@ -73,7 +73,7 @@ beforeEach(() => {
   bridge = installFakeBridge({ platform: 'linux', bluetoothInitialized: true });
   seen.length = 0;
   uploadAnswers = [];
-  chime = vi.fn();
+  chime = vi.fn<() => void>();
   store = createTestStore({ user: DEMO_USER, organization: { id: 1, name: 'Riverside Clinic' } });
   store.dispatch(selectDevice({ id: DEMO_ADDRESS, name: 'JQX600-Velmora', type: 'bluetooth' }));
   store.dispatch(setDeviceStatus('connected'));
