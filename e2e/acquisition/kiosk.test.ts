@@ -1,23 +1,16 @@
 // The kiosk in the real window: signed in, the mock sensor streaming MIT-BIH record 100 connected,
 // kiosk mode entered from the navigation, and one patient's whole self-service visit.
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { KIOSK_PHONE, withKioskPatients } from '../../standins/cloud/seeds/kiosk.mjs';
-import { SENSOR, startMockBluez, type MockBluez } from '../bluetooth/mockBluez';
-import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { storeSignedInSession } from '../lib/signedIn';
-import { startStandins, type Standins } from '../lib/standins';
-import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import type { Standins } from '../lib/standins';
+import { until, type Velmora } from '../lib/velmora';
 import { pageTools } from './pageTools';
+import { startScanRig, type ScanRig } from './scanRig';
 
-const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
-const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
-const TRACE = fileURLToPath(new URL('../../ui/acquisition/fixtures/mitbih-100/mlii-250hz.i16', import.meta.url));
 const MAYA = 61;
 
-let display: PrivateDisplay;
-let bluez: MockBluez;
+let rig: ScanRig | undefined;
 let standins: Standins;
 let app: Velmora;
 
@@ -25,27 +18,14 @@ const { text, path, shows, press } = pageTools(() => app);
 const lookups = () => standins.cloud.log.filter((e) => e.method === 'GET' && e.path.startsWith('/api/patient/by-phone/'));
 
 beforeAll(async () => {
-  display = await startDisplay();
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE, HEART_RATE_SERVICE] }] });
   const now = Date.now();
-  standins = await startStandins({ seed: withKioskPatients(clinicSeed({ now }), { now }) });
-  app = await launchVelmora({ display: display.display, settings: standins.settings, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'America/Los_Angeles' } });
-  await waitForPage(app);
-  await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, {
-    email: 'ann@clinic.test',
-    user: { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', first_name: 'Ann', last_name: 'Lee', system_role: 'user' },
-    organization: { id: 1, name: 'Riverside Clinic', role: 'owner' },
-  });
-  await app.session.navigate('app://localhost/devices');
+  // A zone west of UTC: the birthday is a calendar day, not an instant.
+  rig = await startScanRig({ seed: withKioskPatients(clinicSeed({ now }), { now }), timeZone: 'America/Los_Angeles' });
+  ({ standins, app } = rig);
 }, 120_000);
 
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
-  await bluez?.stop();
-  await standins?.stop();
-  await display?.stop();
+  await rig?.stop();
 });
 
 test('a patient looks up by phone, picks their birthday, scans 90 s and answers the feedback question', async () => {
