@@ -8,6 +8,7 @@ import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
 import { DevicesPage, DeviceStatusChip, LeaseKeeper } from './acquisition/devices';
+import { KioskPage } from './acquisition/kiosk';
 import { MonitorPage, SuperMonitorPage } from './acquisition/monitor';
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
@@ -25,6 +26,7 @@ const signedInPages: Record<string, ReactElement> = {
   '/devices': <DevicesPage />,
   '/monitor': <MonitorPage />,
   '/super-monitor': <SuperMonitorPage />,
+  '/kiosk': <KioskPage />,
   ...recordPages,
   ...adminPages,
 };

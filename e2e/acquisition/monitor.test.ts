@@ -1,24 +1,18 @@
 // The monitor page in the real window: signed in, the mock sensor streaming MIT-BIH record 100
 // connected on "/devices", a whole "Now" scan uploaded to the cloud stand-in for the chosen patient.
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
-import { SENSOR, startMockBluez, type MockBluez } from '../bluetooth/mockBluez';
-import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { storeSignedInSession } from '../lib/signedIn';
-import { startStandins, type Standins } from '../lib/standins';
-import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { SENSOR, type MockBluez } from '../bluetooth/mockBluez';
+import type { Standins } from '../lib/standins';
+import { until, type Velmora } from '../lib/velmora';
 import { KEYS } from '../lib/webdriver';
 import { pageTools } from './pageTools';
+import { FIXTURES, startScanRig, type ScanRig } from './scanRig';
 
-const fixtures = new URL('../../ui/acquisition/fixtures/mitbih-100/', import.meta.url);
-const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
-const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
-const TRACE = fileURLToPath(new URL('mlii-250hz.i16', fixtures));
-const header = JSON.parse(readFileSync(new URL('record100.json', fixtures), 'utf8')) as { beatSamples250Hz: number[] };
+const header = JSON.parse(readFileSync(new URL('record100.json', FIXTURES), 'utf8')) as { beatSamples250Hz: number[] };
 
-let display: PrivateDisplay;
+let rig: ScanRig | undefined;
 let bluez: MockBluez;
 let standins: Standins;
 let app: Velmora;
@@ -26,26 +20,12 @@ let app: Velmora;
 const { text, path, shows, press, pick, go } = pageTools(() => app);
 
 beforeAll(async () => {
-  display = await startDisplay();
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE, HEART_RATE_SERVICE] }] });
-  standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
-  app = await launchVelmora({ display: display.display, settings: standins.settings, env: { DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'UTC' } });
-  await waitForPage(app);
-  await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, {
-    email: 'ann@clinic.test',
-    user: { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', first_name: 'Ann', last_name: 'Lee', system_role: 'user' },
-    organization: { id: 1, name: 'Riverside Clinic', role: 'owner' },
-  });
-  await app.session.navigate('app://localhost/devices');
+  rig = await startScanRig({ seed: clinicSeed({ now: Date.now() }) });
+  ({ bluez, standins, app } = rig);
 }, 120_000);
 
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
-  await bluez?.stop();
-  await standins?.stop();
-  await display?.stop();
+  await rig?.stop();
 });
 
 /** Seconds of scanning shown in the status box ("00:21/01:30 min"), or -1 before the scan phase. */

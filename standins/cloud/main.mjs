@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Runs the cloud stand-in as a program: node standins/cloud/main.mjs [--port N] [--project ID]
 // [--seed FILE] [--clinics] [--demo] [--print-codes] [--admin] [--auth-port N] [--providers-port N] [--identity-url URL];
-// --clinics adds the two seeded clinics with their records; --demo adds the demo clinics and makes their
+// --clinics adds the two seeded clinics with their records and the kiosk patients; --demo adds the demo clinics and makes their
 // accounts on the identity emulator; --print-codes prints each one-time code as it is "e-mailed".
 // Prints one "listening" line when it accepts requests.
 import { readFile } from 'node:fs/promises';
@@ -9,6 +9,7 @@ import { parseArgs } from 'node:util';
 import { demoSeed, ensureDemoIdentityAccounts } from './demoSeed.mjs';
 import { DEFAULT_ORIGINS, startCloud } from './server.mjs';
 import { clinicSeed } from './seeds/clinics.mjs';
+import { withKioskPatients } from './seeds/kiosk.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -27,7 +28,7 @@ const { values } = parseArgs({
 });
 
 const fileSeed = values.seed ? JSON.parse(await readFile(values.seed, 'utf8')) : {};
-const clinicsSeed = values.clinics ? mergeSeeds(clinicSeed(), fileSeed) : fileSeed;
+const clinicsSeed = values.clinics ? mergeSeeds(withKioskPatients(clinicSeed()), fileSeed) : fileSeed;
 const seed = values.demo ? mergeSeeds(clinicsSeed, demoSeed()) : clinicsSeed;
 if (values.demo) await ensureDemoIdentityAccounts(values['identity-url'], values.project);
 const cloud = await startCloud({

@@ -103,6 +103,8 @@ export default function register(router) {
     const { organizationId } = requireMember(ctx, 'orgId');
     const report = requireReport(ctx, organizationId);
     report.feedback = ctx.body?.feedback ?? null;
+    // Every body as it came, for the kiosk's tests.
+    ctx.store.collection('feedback').insert({ reportId: report.id, organizationId, body: ctx.body ?? null, at: new Date(ctx.now()).toISOString() });
     return { success: true };
   });
 

@@ -73,8 +73,32 @@ function modeOf(body) {
   return body.device_model === 'Core' ? 'core' : 'now';
 }
 
+/** The readiness fields of a kiosk answer, by the score bands 80/60/30. */
+function kioskReadiness(score) {
+  if (score >= 80) return { readinessLevel: 'Ready', readinessColor: 'GREEN', kioskMessage: 'Your system is primed. A good day to push.' };
+  if (score >= 60) return { readinessLevel: 'Caution', readinessColor: 'YELLOW', kioskMessage: 'Moderate readiness. Keep today steady.' };
+  if (score >= 30) return { readinessLevel: 'Support Needed', readinessColor: 'RED', kioskMessage: 'Your body is asking for support today.' };
+  return { readinessLevel: 'Recover', readinessColor: 'RED', kioskMessage: 'Rest and recover today.' };
+}
+
+/** Whole years from a birth date to `now`; null without one. */
+function ageOf(dob, now) {
+  if (typeof dob !== 'string' || Number.isNaN(Date.parse(dob))) return null;
+  const born = new Date(dob);
+  const today = new Date(now);
+  let years = today.getUTCFullYear() - born.getUTCFullYear();
+  if (today.getUTCMonth() < born.getUTCMonth() || (today.getUTCMonth() === born.getUTCMonth() && today.getUTCDate() < born.getUTCDate())) years -= 1;
+  return years;
+}
+
+/** The analysis a kiosk upload adds: readiness level and colour, the kiosk line and a biological age. */
+function kioskInsights(score, patient, now) {
+  const age = ageOf(patient.dob, now);
+  return { ...kioskReadiness(score), ...(age === null ? {} : { biologicalAge: { estimate: String(Math.max(18, age - Math.round((score - 50) / 6))) } }) };
+}
+
 /** The upload as the stored session (snake_case) and its one report. */
-function sessionFromUpload(body, patient) {
+function sessionFromUpload(body, patient, now) {
   checkUpload(body);
   const session = {
     start_time: body.scanDate,
@@ -87,9 +111,9 @@ function sessionFromUpload(body, patient) {
     tags: Array.isArray(body.tags) ? body.tags : [],
   };
   for (const [from, to] of Object.entries(METRICS)) session[to] = finite(body[from]);
-  const vyqScore = standInScore(session);
+  const derived = standInScore(session);
   session.aiInsights = {
-    vyqScore,
+    vyqScore: derived,
     summary: `Stand-in analysis: RMSSD ${session.rmssd ?? 'n/a'} ms, SDNN ${session.sdnn ?? 'n/a'} ms, average pulse ${session.pulse_avg ?? 'n/a'} bpm.`,
     metrics: {
       rmssd: session.rmssd,
@@ -103,7 +127,11 @@ function sessionFromUpload(body, patient) {
       cv: session.cv,
       ...(withoutTi(patient) ? {} : { ti: session.ti }),
     },
+    ...(session.mode === 'kiosk' ? kioskInsights(derived, patient, now) : {}),
+    // A seeded patient's fixed answer (a score, kiosk texts, or an invalid scan).
+    ...(patient.scanAnswer ?? {}),
   };
+  const vyqScore = session.aiInsights.vyqScore;
   return { session, vyqScore, description: typeof body.description === 'string' ? body.description : '' };
 }
 
@@ -122,7 +150,7 @@ export default function register(router) {
   router.post('/api/heart-rate-sessions/patient/:id', (ctx) => {
     const { user, organizationId } = requireMember(ctx, 'orgId');
     const patient = requirePatient(ctx, organizationId, ctx.params.id);
-    const { session, vyqScore, description } = sessionFromUpload(ctx.body, patient);
+    const { session, vyqScore, description } = sessionFromUpload(ctx.body, patient, ctx.now());
     const createdAt = new Date(ctx.now()).toISOString();
     const stored = ctx.store.collection('sessions').insert({ ...session, organizationId, patientId: patient.id, user_id: user.id, created_at: createdAt });
     // The report takes the session's id when it is free, so opening the upload by either id finds the same report.
