@@ -8,6 +8,7 @@ import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
 import { DevicesPage, DeviceStatusChip, LeaseKeeper } from './acquisition/devices';
+import { KioskWindowLock } from './acquisition/kiosk/KioskWindowLock';
 import { MonitorPage, SuperMonitorPage } from './acquisition/monitor';
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
@@ -18,7 +19,7 @@ import { adminPages, recordPages } from './records';
 provideSignOutCleanup(cleanupDeviceOnSignOut);
 
 // The frame shows the sensor through these; it may not import acquisition itself.
-const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper };
+const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper, KioskWindowLock };
 
 /** Pages built so far; the other signed-in routes render empty inside the frame. */
 const signedInPages: Record<string, ReactElement> = {
