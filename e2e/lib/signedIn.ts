@@ -8,14 +8,17 @@ export interface SignedInAs {
   /** The stored user record (id, email, …) and the current clinic; left out: only the identity. */
   user?: Record<string, unknown>;
   organization?: Record<string, unknown>;
+  /** The password of an account that exists already (signed in, not created). */
+  password?: string;
 }
 
 /** Writes the records into the window's local storage; the next page load starts signed in. */
-export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
-  const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
+export async function storeSignedInSession(app: Pick<Velmora, 'session'>, standins: Standins, as: SignedInAs): Promise<void> {
+  const route = as.password === undefined ? 'accounts:signUp' : 'accounts:signInWithPassword';
+  const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/${route}?key=stand-in`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: as.email, password: 'Secret-pass-1', returnSecureToken: true }),
+    body: JSON.stringify({ email: as.email, password: as.password ?? 'Secret-pass-1', returnSecureToken: true }),
   });
   const account = (await answer.json()) as { localId: string; idToken: string; refreshToken: string; expiresIn: string };
   const apiKey = standins.settings.VITE_FIREBASE_API_KEY ?? 'demo-velmora-local-emulator-web-api-key';
