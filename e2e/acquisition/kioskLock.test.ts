@@ -11,7 +11,6 @@ import { googleIdToken } from '../../standins/cloud/signin/tokens.mjs';
 import { SENSOR, startMockBluez, type MockBluez } from '../bluetooth/mockBluez';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
-import { byText } from '../lib/webdriver';
 import { MWM_FUNC_CLOSE, offersFunction } from '../lib/x11';
 import { eventually, testDesktop, type TestDesktop } from '../plugins/desktop';
 import { ProgramSession, programPath } from '../plugins/session';
