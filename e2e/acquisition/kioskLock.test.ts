@@ -3,7 +3,7 @@
 // manager sees, left by re-authenticating with the e-mail form or Google (the fake provider's
 // page in the desktop's browser, its return a second launch). Assumes of the kiosk page only
 // its logo, `[data-testid="kiosk-logo"]`, five taps on which open the staff exit.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { SIGN_IN_CLIENTS } from '../../standins/cloud/server.mjs';
@@ -17,6 +17,7 @@ import { ProgramSession, programPath } from '../plugins/session';
 
 const program = programPath();
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
+const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
 const TRACE = new URL('../../ui/acquisition/fixtures/mitbih-100/mlii-250hz.i16', import.meta.url).pathname;
 
 const ANN = { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', system_role: 'user' };
@@ -59,7 +60,7 @@ async function start(): Promise<void> {
 
 beforeAll(async () => {
   if (!program) return;
-  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE] }] });
+  bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE, HEART_RATE_SERVICE] }] });
   standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
   await createAnn();
   desktop = await testDesktop(program, standins.settings);
@@ -131,9 +132,13 @@ const PAUSED: Look = { fullscreen: false, above: false, skipTaskbar: true, decor
 
 const looks = (wanted: Look, ms = 15_000) => until(look, (l) => JSON.stringify(l) === JSON.stringify(wanted), ms);
 
+// Inside the single-page interface: a page load would forget the connected sensor.
+const go = (to: string) => session.driver.execute(`history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, [to]);
+
 async function enterKiosk(): Promise<void> {
-  await session.driver.navigate('app://localhost/dashboard');
-  await session.driver.click('button[aria-label="User menu"]');
+  if ((await path()) !== '/dashboard') await go('/dashboard');
+  await until(path, (p) => p === '/dashboard');
+  await until(() => session.driver.click('button[aria-label="User menu"]').then(() => true), (ok) => ok);
   await session.driver.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Kiosk Mode']` });
   await until(path, (p) => p === '/kiosk');
 }
@@ -174,10 +179,26 @@ describe.skipIf(!program)('kiosk window lock', () => {
     const xdotool = (...args: string[]) => spawnSync('xdotool', args, { env, timeout: 5_000 });
     xdotool('windowactivate', '--sync', String(Number.parseInt(window, 16)));
     xdotool('key', 'alt+F4');
-    // Still there and still locked once both requests have been handled (a later resize proves it).
-    await desktop.x11.wmctrl('-i', '-r', window, '-b', 'remove,fullscreen');
-    await until(look, (l) => !l.fullscreen, 10_000).catch(() => undefined);
+
+    // Every change of the state as the window manager writes it: out of full-screen, then back.
+    // Line-buffered: xprop writing into a pipe would hold its lines back.
+    const spy = spawn('stdbuf', ['-oL', 'xprop', '-spy', '-id', window, '_NET_WM_STATE'], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+    let states = '';
+    spy.stdout.on('data', (chunk: Buffer) => (states += chunk.toString()));
+    try {
+      await until(async () => states, (t) => t.includes('FULLSCREEN'));
+      await desktop.x11.wmctrl('-i', '-r', window, '-b', 'remove,fullscreen');
+      const left = (t: string) => t.split('\n').findIndex((line) => line.includes('_NET_WM_STATE') && !line.includes('FULLSCREEN'));
+      const changes = await until(
+        async () => states,
+        (t) => left(t) >= 0 && t.split('\n').slice(left(t)).some((line) => line.includes('FULLSCREEN')),
+      );
+      expect(left(changes)).toBeGreaterThan(0);
+    } finally {
+      spy.kill();
+    }
     expect(await looks(LOCKED)).toEqual(LOCKED);
+    // Both close requests have been handled by now: the window is still there.
     expect(await desktop.x11.windowsOf(session.pid)).toEqual([window]);
     expect(await path()).toBe('/kiosk');
   });
