@@ -8,11 +8,11 @@ import { InterimPage } from './frame/layout/InterimPage';
 import { RootLayout } from './frame/layout/RootLayout';
 import { provideSignOutCleanup, runSignOutCleanup } from './frame/session/signOutCleanup';
 import { DevicesPage, DeviceStatusChip, LeaseKeeper } from './acquisition/devices';
-import { KioskWindowLock } from './acquisition/kiosk/KioskWindowLock';
 import { MonitorPage, SuperMonitorPage } from './acquisition/monitor';
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
 import { SignedInLayout } from './frame/signedIn/SignedInLayout';
+import { KioskWindowLock } from './acquisition/kiosk/KioskWindowLock';
 import { adminPages, recordPages } from './records';
 
 // The sign-out action waits for it; the root layout starts it at every later sign-out.
