@@ -54,6 +54,18 @@ export function createKioskWindowLock(control: WindowControl, options: KioskWind
     await control.setFullscreen(value);
   };
 
+  // Locking and unlocking set the same properties in the same order, each to the opposite.
+  const applyLock = async (on: boolean) => {
+    await fullscreen(on);
+    await control.setDecorations(!on);
+    await control.setClosable(!on);
+    await control.setResizable(!on);
+    await control.setMinimizable(!on);
+    await control.setSkipTaskbar(on);
+    await control.setAlwaysOnTop(on);
+    await control.setMaximizable(!on);
+  };
+
   const dropGuard = () => {
     stopResize?.();
     stopResize = undefined;
@@ -82,14 +94,7 @@ export function createKioskWindowLock(control: WindowControl, options: KioskWind
         dropGuard();
         try {
           if ((await control.isFullscreen()) && askedFullscreen !== false) return;
-          await fullscreen(true);
-          await control.setDecorations(false);
-          await control.setClosable(false);
-          await control.setResizable(false);
-          await control.setMinimizable(false);
-          await control.setSkipTaskbar(true);
-          await control.setAlwaysOnTop(true);
-          await control.setMaximizable(false);
+          await applyLock(true);
           stopResize = await control.onResized(guard);
         } catch (error) {
           log(LOCK_FAILED_LOG, error);
@@ -101,14 +106,7 @@ export function createKioskWindowLock(control: WindowControl, options: KioskWind
         exiting = true;
         dropGuard();
         try {
-          await fullscreen(false);
-          await control.setDecorations(true);
-          await control.setClosable(true);
-          await control.setResizable(true);
-          await control.setMinimizable(true);
-          await control.setSkipTaskbar(false);
-          await control.setAlwaysOnTop(false);
-          await control.setMaximizable(true);
+          await applyLock(false);
         } catch (error) {
           log(UNLOCK_FAILED_LOG, error);
         }
