@@ -13,13 +13,14 @@ import { MonitorPage, SuperMonitorPage } from './acquisition/monitor';
 import { FramePiecesProvider, type FramePieces } from './frame/signedIn/framePieces';
 import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
 import { SignedInLayout } from './frame/signedIn/SignedInLayout';
+import { KioskWindowLock } from './acquisition/kiosk/KioskWindowLock';
 import { adminPages, recordPages } from './records';
 
 // The sign-out action waits for it; the root layout starts it at every later sign-out.
 provideSignOutCleanup(cleanupDeviceOnSignOut);
 
 // The frame shows the sensor through these; it may not import acquisition itself.
-const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper };
+const framePieces: FramePieces = { DeviceStatusChip, LeaseKeeper, KioskWindowLock };
 
 /** Pages built so far; the other signed-in routes render empty inside the frame. */
 const signedInPages: Record<string, ReactElement> = {

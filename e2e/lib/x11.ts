@@ -4,6 +4,16 @@ import { promisify } from 'node:util';
 
 const run = promisify(execFile);
 
+export const MWM_FUNC_ALL = 1;
+export const MWM_FUNC_RESIZE = 2;
+export const MWM_FUNC_MINIMIZE = 8;
+export const MWM_FUNC_MAXIMIZE = 16;
+export const MWM_FUNC_CLOSE = 32;
+
+/** Whether the functions field offers `bit` (with MWM_FUNC_ALL the field lists what is taken away). */
+export const offersFunction = (functions: number, bit: number): boolean =>
+  functions & MWM_FUNC_ALL ? (functions & bit) === 0 : (functions & bit) !== 0;
+
 export class X11 {
   constructor(readonly display: string) {}
 
@@ -47,6 +57,16 @@ export class X11 {
   async state(id: string): Promise<string[]> {
     const out = await this.tool('xprop', ['-id', id, '_NET_WM_STATE']);
     return [...out.matchAll(/_NET_WM_STATE_([A-Z_]+)/g)].map((m) => m[1]);
+  }
+
+  /**
+   * The window's _MOTIF_WM_HINTS as the window manager reads them: a field the flags do not
+   * mark as set (or no property at all) means everything is offered.
+   */
+  async motifHints(id: string): Promise<{ functions: number; decorations: number }> {
+    const out = await this.tool('xprop', ['-id', id, '_MOTIF_WM_HINTS']);
+    const [flags = 0, functions = MWM_FUNC_ALL, decorations = 1] = (out.split('=')[1] ?? '').split(',').map((n) => Number(n.trim()));
+    return { functions: flags & 1 ? functions : MWM_FUNC_ALL, decorations: flags & 2 ? decorations : 1 };
   }
 
   async clientSize(id: string): Promise<{ width: number; height: number }> {

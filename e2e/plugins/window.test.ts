@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
 import { startStandins, type Standins } from '../lib/standins';
+import { MWM_FUNC_CLOSE, MWM_FUNC_MAXIMIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_RESIZE, offersFunction } from '../lib/x11';
 
 const program = programPath();
 let desktop: TestDesktop;
@@ -27,21 +28,8 @@ afterAll(async () => {
 });
 
 const run = promisify(execFile);
-const xprop = async (property: string) =>
-  (await run('xprop', ['-id', window, property], { env: desktop.env, encoding: 'utf8' })).stdout;
-// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-const motif = async () => {
-  const numbers = (await xprop('_MOTIF_WM_HINTS')).split('=')[1] ?? '';
-  const [flags, functions, decorations] = numbers.split(',').map((n: string) => Number(n.trim()));
-  return { flags, functions, decorations };
-};
-const MWM_FUNC_ALL = 1;
-const MWM_FUNC_RESIZE = 2;
-const MWM_FUNC_MINIMIZE = 8;
-const MWM_FUNC_MAXIMIZE = 16;
-const MWM_FUNC_CLOSE = 32;
-const offered = (functions: number, bit: number) =>
-  functions & MWM_FUNC_ALL ? (functions & bit) === 0 : (functions & bit) !== 0;
+const motif = () => desktop.x11.motifHints(window);
+const offered = offersFunction;
 
 async function set(command: string, value: boolean) {
   expect(await session.invoke(`plugin:window|${command}`, { value })).toEqual({ ok: null });

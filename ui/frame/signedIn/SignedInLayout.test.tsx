@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { useEffect } from 'react';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { Provider } from 'react-redux';
 import { createMemoryRouter, RouterProvider, useLocation, type RouteObject } from 'react-router';
@@ -9,6 +10,7 @@ import type { StateStore } from '../store/stateStore';
 import { createTestStore, toastMessages } from '../testing/pageHarness';
 import { installFakeBridge } from '../testing/fakeBridge';
 import type { Organization } from '../store/records';
+import { FramePiecesProvider, type FramePieces } from './framePieces';
 
 const fakes = vi.hoisted(() => ({
   platform: 'linux',
@@ -75,7 +77,7 @@ function setWidth(px: number) {
   window.dispatchEvent(new Event('resize'));
 }
 
-function mount(path = '/dashboard') {
+function mount(path = '/dashboard', pieces?: FramePieces) {
   const page = (name: string) => (
     <>
       <div>{name} page</div>
@@ -84,7 +86,13 @@ function mount(path = '/dashboard') {
   );
   const routes: RouteObject[] = [
     {
-      element: <SignedInLayout />,
+      element: pieces ? (
+        <FramePiecesProvider pieces={pieces}>
+          <SignedInLayout />
+        </FramePiecesProvider>
+      ) : (
+        <SignedInLayout />
+      ),
       children: ['/dashboard', '/devices', '/settings', '/patient', '/kiosk', '/billing', '/organization/edit-name'].map((p) => ({
         path: p,
         element: page(p),
@@ -288,6 +296,26 @@ describe('the frame', () => {
     expect(screen.getByText('/kiosk page')).toBeInTheDocument();
     expect(screen.queryByRole('navigation', { name: 'Main' })).toBeNull();
     expect(fakes.users.getMyUser).not.toHaveBeenCalled();
+  });
+
+  it('the window lock is mounted beside the kiosk page only, and goes when kiosk mode ends', async () => {
+    const lock = { mounted: 0, unmounted: 0 };
+    function KioskWindowLock() {
+      useEffect(() => {
+        lock.mounted += 1;
+        return () => void (lock.unmounted += 1);
+      }, []);
+      return null;
+    }
+    mount('/dashboard', { DeviceStatusChip: () => null, LeaseKeeper: () => null, KioskWindowLock });
+    await waitFor(() => expect(screen.getByText('/dashboard page')).toBeInTheDocument());
+    expect(lock.mounted).toBe(0);
+    act(() => void store.dispatch(setKioskMode(true)));
+    await waitFor(() => expect(where()).toBe('/kiosk'));
+    expect(lock).toEqual({ mounted: 1, unmounted: 0 });
+    act(() => void store.dispatch(setKioskMode(false)));
+    await navigateTo('/dashboard');
+    await waitFor(() => expect(lock).toEqual({ mounted: 1, unmounted: 1 }));
   });
 });
 

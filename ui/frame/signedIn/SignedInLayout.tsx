@@ -84,7 +84,7 @@ function Frame({ children }: { children: ReactNode }) {
 }
 
 export function SignedInLayout({ children }: { children?: ReactNode }) {
-  const { LeaseKeeper } = useFramePieces();
+  const { LeaseKeeper, KioskWindowLock } = useFramePieces();
   const store = useStore<RootState>();
   const navigate = useNavigate();
   const { pathname } = useLocation();
@@ -188,7 +188,10 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
         <div className="signed-in-blank" data-testid="signed-in-blank" />
       ) : kioskMode ? (
         onKioskPage ? (
-          <div className="signed-in-kiosk">{page}</div>
+          <div className="signed-in-kiosk">
+            <KioskWindowLock />
+            {page}
+          </div>
         ) : null
       ) : (
         <SidebarProvider>

@@ -6,10 +6,12 @@ import type { DeviceStatus } from '../store/deviceSlice';
 export interface FramePieces {
   DeviceStatusChip: ComponentType<{ status?: DeviceStatus; deviceType?: string; parts?: 'status' | 'chips' }>;
   LeaseKeeper: ComponentType;
+  /** Mounted beside the kiosk page while it shows: keeps the window locked. */
+  KioskWindowLock: ComponentType;
 }
 
 const Nothing = () => null;
-const FramePiecesContext = createContext<FramePieces>({ DeviceStatusChip: Nothing, LeaseKeeper: Nothing });
+const FramePiecesContext = createContext<FramePieces>({ DeviceStatusChip: Nothing, LeaseKeeper: Nothing, KioskWindowLock: Nothing });
 
 export function FramePiecesProvider({ pieces, children }: { pieces: FramePieces; children?: ReactNode }) {
   return <FramePiecesContext.Provider value={pieces}>{children}</FramePiecesContext.Provider>;
