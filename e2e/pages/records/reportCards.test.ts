@@ -1,0 +1,89 @@
+// The reports page's cards on a 390 × 844 touch phone: a short first page pulls the next at
+// once, and a page overlapping the held ones shows no card twice.
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { recordPages } from './recordPages';
+
+const pages = recordPages();
+const DAY = 86_400_000;
+
+type Pages = Record<string, { items: unknown[]; total: number; moreRemaining: boolean }>;
+
+const report = (id: number) => ({
+  id,
+  created_at: new Date(Date.UTC(2026, 11, 1) - id * DAY).toISOString(),
+  vyq_score: 60 + (id % 30),
+  mode: 'now',
+  user_id: 1,
+  patient: { id: 100 + id, first_name: 'Pat', last_name: `No${id}`, dob: '1980-02-03T00:00:00.000Z' },
+});
+const reports = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => report(from + i));
+
+async function open(answers: Pages): Promise<Page> {
+  const page = await pages.browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  await page.addInitScript((given) => {
+    const w = window as unknown as { __velmoraOs: unknown; __reportPages: unknown };
+    w.__velmoraOs = { platform: 'android' };
+    w.__reportPages = given;
+  }, answers);
+  await page.goto(`${pages.url}?scene=reports`);
+  await page.waitForSelector('.report-card');
+  return page;
+}
+
+const offsets = (page: Page) => page.evaluate(() => (window as unknown as { __reportQueries: { offset?: number }[] }).__reportQueries.map((q) => q.offset ?? 0));
+
+/** Every card id the virtual list draws while it is scrolled from top to bottom. */
+async function cardIdsByScrolling(page: Page): Promise<{ ids: number[]; twiceAtOnce: boolean }> {
+  return page.evaluate(async () => {
+    const scroller = document.querySelector<HTMLElement>('[data-testid="report-grid"]')!;
+    const seen = new Map<number, number>();
+    let twiceAtOnce = false;
+    for (let top = 0; ; top += 300) {
+      scroller.scrollTop = top;
+      scroller.dispatchEvent(new Event('scroll'));
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const drawn = [...document.querySelectorAll<HTMLElement>('.report-card')].map((c) => ({ id: Number(c.dataset.reportId), top: c.getBoundingClientRect().top + scroller.scrollTop }));
+      if (new Set(drawn.map((d) => d.id)).size !== drawn.length) twiceAtOnce = true;
+      for (const d of drawn) {
+        const at = seen.get(d.id);
+        if (at !== undefined && Math.abs(at - d.top) > 1) twiceAtOnce = true;
+        seen.set(d.id, d.top);
+      }
+      if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) break;
+    }
+    return { ids: [...seen.keys()].sort((a, b) => a - b), twiceAtOnce };
+  });
+}
+
+describe('report cards in Chromium', () => {
+  it('a first page capped at 2 cards pulls the next page at once, without a scroll', async () => {
+    const page = await open({
+      '0': { items: reports(1, 2), total: 40, moreRemaining: true },
+      '2': { items: reports(3, 4), total: 40, moreRemaining: true },
+      '4': { items: reports(5, 6), total: 40, moreRemaining: false },
+    });
+    await expect.poll(() => offsets(page), { timeout: 10_000 }).toEqual(expect.arrayContaining([0, 2]));
+    expect((await offsets(page)).slice(0, 2)).toEqual([0, 2]);
+    await expect.poll(() => page.locator('.report-card').count(), { timeout: 10_000 }).toBeGreaterThanOrEqual(3);
+    await page.close();
+  });
+
+  it('a next page that repeats held reports adds only the new ones', async () => {
+    const page = await open({
+      '0': { items: reports(1, 32), total: 61, moreRemaining: true },
+      // The list moved between the two requests: 30, 31 and 32 come again.
+      '32': { items: reports(30, 61), total: 61, moreRemaining: false },
+    });
+    await page.evaluate(() => {
+      const scroller = document.querySelector<HTMLElement>('[data-testid="report-grid"]')!;
+      scroller.scrollTop = scroller.scrollHeight;
+    });
+    await expect.poll(() => offsets(page), { timeout: 10_000 }).toEqual([0, 32]);
+    await expect.poll(() => page.locator('.records-count').first().textContent(), { timeout: 10_000 }).toBe('Showing 61 of 61 reports');
+    const { ids, twiceAtOnce } = await cardIdsByScrolling(page);
+    expect(ids).toEqual(reports(1, 61).map((r) => r.id));
+    expect(twiceAtOnce).toBe(false);
+    await page.close();
+  });
+});
