@@ -12,11 +12,16 @@ export interface SignedInAs {
 
 /** Writes the records into the window's local storage; the next page load starts signed in. */
 export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
-  const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: as.email, password: 'Secret-pass-1', returnSecureToken: true }),
-  });
+  const identityCall = (method: string) =>
+    fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:${method}?key=stand-in`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email: as.email, password: 'Secret-pass-1', returnSecureToken: true }),
+    });
+  // A second window of the same suite finds the account made for the first.
+  let answer = await identityCall('signUp');
+  if (!answer.ok) answer = await identityCall('signInWithPassword');
+  if (!answer.ok) throw new Error(`no identity account for ${as.email}: ${await answer.text()}`);
   const account = (await answer.json()) as { localId: string; idToken: string; refreshToken: string; expiresIn: string };
   const apiKey = standins.settings.VITE_FIREBASE_API_KEY ?? 'demo-velmora-local-emulator-web-api-key';
   const stored = {

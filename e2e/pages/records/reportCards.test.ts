@@ -1,10 +1,23 @@
 // The reports page's cards on a 390 × 844 touch phone: a short first page pulls the next at
 // once, and a page overlapping the held ones shows no card twice.
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { recordPages } from './recordPages';
+import { DEFAULT_ORIGINS, startCloud, type Cloud } from '../../../standins/cloud/server.mjs';
+import { callerToken } from '../../../standins/cloud/testCaller';
+import { clinicSeed } from '../../../standins/cloud/seeds/clinics.mjs';
+import { until } from '../../lib/velmora';
+import { pull, recordPages } from './recordPages';
 
 const pages = recordPages();
+let cloud: Cloud;
+
+beforeAll(async () => {
+  // Every report page of this cloud holds at most 2 reports.
+  cloud = await startCloud({ projectId: 'demo-velmora', seed: { ...clinicSeed(), config: [{ id: 1, reportsPageCap: 2 }] }, origins: [...DEFAULT_ORIGINS, new URL(pages.url).origin] });
+});
+afterAll(async () => {
+  await cloud?.close();
+});
 const DAY = 86_400_000;
 
 type Pages = Record<string, { items: unknown[]; total: number; moreRemaining: boolean }>;
@@ -19,13 +32,19 @@ const report = (id: number) => ({
 });
 const reports = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => report(from + i));
 
-async function open(answers: Pages): Promise<Page> {
+/** The page over `answers` in the page itself, or over the cloud stand-in. */
+async function open(answers: Pages | 'cloud'): Promise<Page> {
   const page = await pages.browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  await page.addInitScript((given) => {
-    const w = window as unknown as { __velmoraOs: unknown; __reportPages: unknown };
-    w.__velmoraOs = { platform: 'android' };
-    w.__reportPages = given;
-  }, answers);
+  const cloudAt = answers === 'cloud' ? { base: cloud.url, token: callerToken('ann@clinic.test') } : null;
+  await page.addInitScript(
+    ([given, at]) => {
+      const w = window as unknown as { __velmoraOs: unknown; __reportPages: unknown; __cloud: unknown };
+      w.__velmoraOs = { platform: 'android' };
+      if (at) w.__cloud = at;
+      else w.__reportPages = given;
+    },
+    [answers === 'cloud' ? null : answers, cloudAt] as const,
+  );
   await page.goto(`${pages.url}?scene=reports`);
   await page.waitForSelector('.report-card');
   return page;
@@ -58,14 +77,51 @@ async function cardIdsByScrolling(page: Page): Promise<{ ids: number[]; twiceAtO
 
 describe('report cards in Chromium', () => {
   it('a first page capped at 2 cards pulls the next page at once, without a scroll', async () => {
-    const page = await open({
-      '0': { items: reports(1, 2), total: 40, moreRemaining: true },
-      '2': { items: reports(3, 4), total: 40, moreRemaining: true },
-      '4': { items: reports(5, 6), total: 40, moreRemaining: false },
+    const page = await open('cloud');
+    const asked = () => cloud.log.filter((e) => e.method === 'GET' && e.path === '/v2/reports').map((e) => e.query);
+    await expect.poll(() => asked().length, { timeout: 10_000 }).toBeGreaterThanOrEqual(2);
+    const [first, second] = asked();
+    expect(first).toEqual({ organizationId: '1', limit: '32' });
+    expect(second).toEqual({ organizationId: '1', limit: '32', offset: '2' });
+    await expect.poll(() => page.locator('.report-card').count(), { timeout: 10_000 }).toBeGreaterThanOrEqual(4);
+    await page.close();
+  });
+
+  it('a pull of 76 px asks nothing, 78 px asks once; a pull on the scrolled list asks nothing', async () => {
+    const from = cloud.log.length;
+    const page = await open('cloud');
+    const touch = await page.context().newCDPSession(page);
+    const lists = () => cloud.log.slice(from).filter((e) => e.method === 'GET' && e.path === '/v2/reports');
+    const asked = () => lists().length;
+    // The first pages fill the screen, then the list rests.
+    let settled = -1;
+    await until(
+      async () => {
+        const before = asked();
+        await page.waitForTimeout(700);
+        settled = asked();
+        return before === settled && settled >= 2;
+      },
+      (quiet) => quiet,
+      20_000,
+    );
+    await pull(touch, 200, 450, 76);
+    await page.waitForTimeout(700);
+    expect(asked()).toBe(settled);
+    await pull(touch, 200, 450, 78);
+    await expect.poll(asked, { timeout: 10_000 }).toBe(settled + 1);
+    expect(lists().at(-1)?.query).toEqual({ organizationId: '1', limit: '32' });
+
+    // The list itself scrolled down: the same pull only moves the list.
+    await page.waitForTimeout(700);
+    await page.evaluate(() => {
+      document.querySelector<HTMLElement>('[data-testid="report-grid"]')!.scrollTop = 300;
     });
-    await expect.poll(() => offsets(page), { timeout: 10_000 }).toEqual(expect.arrayContaining([0, 2]));
-    expect((await offsets(page)).slice(0, 2)).toEqual([0, 2]);
-    await expect.poll(() => page.locator('.report-card').count(), { timeout: 10_000 }).toBeGreaterThanOrEqual(3);
+    await pull(touch, 200, 450, 150);
+    await page.waitForTimeout(700);
+    expect(await page.evaluate(() => document.querySelector<HTMLElement>('[data-testid="report-grid"]')!.scrollTop)).toBeGreaterThan(0);
+    // Next pages may follow the scroll; a refresh (no offset) may not.
+    expect(lists().filter((e) => !e.query.offset)).toHaveLength(2);
     await page.close();
   });
 

@@ -1,6 +1,6 @@
 // The record pieces in a real browser: pull to refresh over a list with a scrollable inner list,
 // the trend card below the fold, the reports page's cards over in-page pages, and a scan upload.
-import type { ReactElement } from 'react';
+import { useState, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router';
@@ -24,6 +24,8 @@ declare global {
     /** Uploads one scan to the cloud at `base` as the caller of `token`; its requests and answer land in `__scanEvents`. */
     __submitScan?: (base: string, token: string, submission: unknown) => Promise<void>;
     __scanEvents: string[];
+    /** When set before the page loads, the reports scene asks this cloud instead of `__reportPages`. */
+    __cloud?: { base: string; token: string };
   }
 }
 window.__refreshes = 0;
@@ -102,9 +104,17 @@ const memory: Storage = { getItem: async () => null, setItem: async () => undefi
 
 const { store } = createStateStore(memory);
 store.dispatch(setOrganization({ id: 1, name: 'Riverside Clinic', role: 'owner' }));
-const services = { patients: createPatientService(pagesApi), reports: createReportService(pagesApi, pagesApi) };
+
+/** The reports scene's services, made once: a new object would start the list's load again. */
+function reportServices() {
+  const cloud = window.__cloud;
+  const v1 = cloud ? cloudApi(`${cloud.base}/api`, cloud.token, []) : pagesApi;
+  const v2 = cloud ? cloudApi(`${cloud.base}/v2`, cloud.token, []) : pagesApi;
+  return { patients: createPatientService(v1), reports: createReportService(v1, v2) };
+}
 
 function ReportsScene() {
+  const [services] = useState(reportServices);
   return (
     <Provider store={store}>
       <FeedbackProviders>
@@ -120,12 +130,12 @@ function ReportsScene() {
   );
 }
 
-/** A plain client of the cloud at `base` (the generation-1 paths), noting when each request starts and ends. */
-function cloudApi(base: string, token: string, events: string[]): Api {
+/** A plain client of the cloud paths under `root`, noting when each request starts and ends. */
+function cloudApi(root: string, token: string, events: string[]): Api {
   const send = async <T,>(method: string, path: string, body?: unknown, query?: Query): Promise<T> => {
     const search = new URLSearchParams(Object.entries(query ?? {}).map(([k, v]) => [k, String(v)]));
     events.push(`${method} ${path} sent`);
-    const answer = await fetch(`${base}/api${path}?${search}`, {
+    const answer = await fetch(`${root}${path}?${search}`, {
       method,
       headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -145,7 +155,7 @@ function cloudApi(base: string, token: string, events: string[]): Api {
 window.__scanEvents = [];
 window.__submitScan = async (base, token, submission) => {
   const events = window.__scanEvents;
-  const api = cloudApi(base, token, events);
+  const api = cloudApi(`${base}/api`, token, events);
   const service: ReportServiceShape = createReportService(api, api);
   const session = await service.submitScan(2, submission as Parameters<ReportServiceShape['submitScan']>[1], 1);
   events.push(`submitScan answered ${String(session.id)}`);
