@@ -1,39 +1,21 @@
 // "/patients" and "/patient" in the real window on the seeded first clinic: name order, search,
 // the narrow window's cards, adding with pasted and padded values, delete and its failure,
 // New Scan and back, and one patient's figures, trend and history.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
-import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { startStandins, type Standins } from '../lib/standins';
-import { until, type Velmora } from '../lib/velmora';
-import { closeWindow, ESCAPE, openSignedIn, recordTools } from './recordsWindow';
+import { describe, expect, test } from 'vitest';
+import { until } from '../lib/velmora';
+import { ESCAPE, recordTools, seededWindow } from './recordsWindow';
 
-let display: PrivateDisplay;
-let standins: Standins;
-let app: Velmora;
-
+const w = seededWindow('Asia/Tokyo', '/patients');
 const t = recordTools(
-  () => app,
-  () => standins,
+  () => w.app,
+  () => w.standins,
 );
 const NAMES = '.patients-dark-table tbody .patient-full-name';
 const SEARCH = 'input[placeholder="Search patients..."]';
 
-beforeAll(async () => {
-  display = await startDisplay();
-  standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
-  app = await openSignedIn(display.display, standins, 'Asia/Tokyo', '/patients');
-}, 180_000);
-
-afterAll(async () => {
-  await closeWindow(app);
-  await standins?.stop();
-  await display?.stop();
-});
-
 async function search(text: string) {
-  await app.session.clearByKeys(SEARCH);
-  if (text !== '') await app.session.type(SEARCH, text);
+  await w.app.session.clearByKeys(SEARCH);
+  if (text !== '') await w.app.session.type(SEARCH, text);
 }
 
 describe('the patients list', () => {
@@ -49,7 +31,7 @@ describe('the patients list', () => {
     await search('');
 
     // Linux keeps the desktop header; below the desktop size class the list turns into cards.
-    await app.session.command('POST', '/window/rect', { width: 800, height: 900 });
+    await w.app.session.command('POST', '/window/rect', { width: 800, height: 900 });
     const narrow = await until(
       () =>
         t.exec<{ width: number; cards: number; table: boolean; header: boolean; filter: boolean; cardsBelow: boolean }>(
@@ -63,7 +45,7 @@ describe('the patients list', () => {
       15_000,
     );
     expect(narrow).toMatchObject({ width: 800, cards: 40, table: false, header: true, filter: true, cardsBelow: true });
-    await app.session.command('POST', '/window/rect', { width: 1400, height: 900 });
+    await w.app.session.command('POST', '/window/rect', { width: 1400, height: 900 });
     await until(() => t.texts(NAMES), (names) => names.length > 0, 15_000);
   });
 
@@ -82,7 +64,7 @@ describe('the patients list', () => {
 
     const [created] = t.requests('POST', '/api/patient/create');
     expect(created.body).toMatchObject({ firstName: 'Pia', lastName: 'Quist', phone: '5551234567', mrn: ' A-17 ', email: 'x@y.org', gender: 'male', dob: '1990-05-01T00:00:00.000Z' });
-    const stored = standins.cloud.store.collection('patients').find((p) => p.last_name === 'Quist');
+    const stored = w.standins.cloud.store.collection('patients').find((p) => p.last_name === 'Quist');
     expect(stored).toMatchObject({ dob: '1990-05-01T00:00:00.000Z', phone: '5551234567' });
     await search('Quist');
     expect(await t.shows('May 1, 1990', 10_000)).toContain('May 1, 1990');
@@ -94,21 +76,21 @@ describe('the patients list', () => {
     await search('Quinn');
     const name = (await until(() => t.texts(NAMES), (n) => n.length === 1, 10_000))[0];
 
-    standins.cloud.faults.add({ method: 'DELETE', path: '/api/patient/:id', status: 500, body: { message: 'The store is down' }, times: 1 });
+    w.standins.cloud.faults.add({ method: 'DELETE', path: '/api/patient/:id', status: 500, body: { message: 'The store is down' }, times: 1 });
     expect(await actions(name)).toBe(true);
     expect(await t.menuItem('Delete')).toBe(true);
     expect(await t.shows('Are you sure you want to delete this patient?', 5000)).toContain('Are you sure');
     expect(await t.press('Yes')).toBe(true);
     expect(await until(t.toasts, (list) => list.some((x) => x.startsWith('Error Deleting Patient')), 10_000)).toContain('Error Deleting Patient | The store is down');
     expect(await t.texts(NAMES)).toEqual([name]);
-    expect(standins.cloud.store.collection('patients').find((p) => `${p.first_name} ${p.last_name}` === name)).toBeDefined();
+    expect(w.standins.cloud.store.collection('patients').find((p) => `${p.first_name} ${p.last_name}` === name)).toBeDefined();
 
     expect(await actions(name)).toBe(true);
     expect(await t.menuItem('Delete')).toBe(true);
     expect(await until(() => t.press('Yes'), (ok) => ok, 5000)).toBe(true);
     expect(await t.shows(`Patient ${name} has been deleted.`, 10_000)).toContain(`Patient ${name} has been deleted.`);
     expect(await t.shows(`No patients match "Quinn".`, 10_000)).toContain('No patients match');
-    expect(standins.cloud.store.collection('patients').find((p) => `${p.first_name} ${p.last_name}` === name)).toBeUndefined();
+    expect(w.standins.cloud.store.collection('patients').find((p) => `${p.first_name} ${p.last_name}` === name)).toBeUndefined();
     await search('');
   });
 
@@ -155,7 +137,7 @@ describe('one patient', () => {
   test('a failing load says so and goes back', async () => {
     await t.go('/patients');
     await until(() => t.texts(NAMES), (names) => names.length > 0, 15_000);
-    standins.cloud.faults.add({ method: 'GET', path: '/api/heart-rate-sessions/patient/:id', status: 500, body: { message: 'down' }, times: 1 });
+    w.standins.cloud.faults.add({ method: 'GET', path: '/api/heart-rate-sessions/patient/:id', status: 500, body: { message: 'down' }, times: 1 });
     await t.go('/patient/?id=3');
     expect(await until(t.toasts, (list) => list.some((x) => x.includes('Failed to load patient data.')), 15_000)).toContainEqual(expect.stringContaining('Failed to load patient data.'));
     expect(await until(t.path, (p) => p === '/patients', 10_000)).toBe('/patients');

@@ -1,9 +1,12 @@
 // One signed-in window on the seeded clinics for the record suites: Ann Lee, owner of the
 // first clinic, under a given time zone and the en_US locale; and the page tools they share.
+import { afterAll, beforeAll } from 'vitest';
 import type { LogEntry } from '../../standins/cloud/server.mjs';
+import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { pageTools } from '../acquisition/pageTools';
+import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { storeSignedInSession } from '../lib/signedIn';
-import type { Standins } from '../lib/standins';
+import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 
 export const ANN = {
@@ -34,6 +37,38 @@ export async function closeWindow(app: Velmora | undefined): Promise<void> {
   if (!app) return;
   await app.quit();
   removeDirs(app.dirs);
+}
+
+export interface SeededWindow {
+  readonly app: Velmora;
+  readonly standins: Standins;
+}
+
+/** For the calling test file: its own display, the seeded stand-ins and one signed-in window at `path`. */
+export function seededWindow(tz: string, path: string): SeededWindow {
+  let display: PrivateDisplay | undefined;
+  let standins: Standins | undefined;
+  let app: Velmora | undefined;
+  beforeAll(async () => {
+    display = await startDisplay();
+    standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
+    app = await openSignedIn(display.display, standins, tz, path);
+  }, 180_000);
+  afterAll(async () => {
+    await closeWindow(app);
+    await standins?.stop();
+    await display?.stop();
+  });
+  return {
+    get app() {
+      if (!app) throw new Error('window not started');
+      return app;
+    },
+    get standins() {
+      if (!standins) throw new Error('stand-ins not started');
+      return standins;
+    },
+  };
 }
 
 export function recordTools(app: () => Velmora, standins: () => Standins) {

@@ -1,47 +1,29 @@
 // "/reports" in the real window on the seeded first clinic's 150 reports: the count, the score
 // sort's three clicks, a filter after paging, a fast-typed search, "reportId" in the address,
 // and Send to Patient with and without an e-mail on file.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
-import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { startStandins, type Standins } from '../lib/standins';
-import { until, type Velmora } from '../lib/velmora';
-import { closeWindow, openSignedIn, recordTools } from './recordsWindow';
+import { describe, expect, test } from 'vitest';
+import { until } from '../lib/velmora';
+import { recordTools, seededWindow } from './recordsWindow';
 
-let display: PrivateDisplay;
-let standins: Standins;
-let app: Velmora;
-
+const w = seededWindow('UTC', '/reports');
 const t = recordTools(
-  () => app,
-  () => standins,
+  () => w.app,
+  () => w.standins,
 );
 const SEARCH = 'input[placeholder="Search by patient name..."]';
 const ROW_NAMES = '.reports-dark-table tbody .reports-patient-text > span:first-child';
 
-beforeAll(async () => {
-  display = await startDisplay();
-  standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
-  app = await openSignedIn(display.display, standins, 'UTC', '/reports');
-}, 180_000);
-
-afterAll(async () => {
-  await closeWindow(app);
-  await standins?.stop();
-  await display?.stop();
-});
-
 /** The list requests from here on. */
 function listRequests() {
-  const from = standins.cloud.log.length;
-  return () => t.requests('GET', '/v2/reports').filter((e) => standins.cloud.log.indexOf(e) >= from);
+  const from = w.standins.cloud.log.length;
+  return () => t.requests('GET', '/v2/reports').filter((e) => w.standins.cloud.log.indexOf(e) >= from);
 }
 const pageReport = () => t.exec<string | null>("return document.querySelector('.reports-dark-table .p-paginator-current')?.textContent ?? null;");
 const rowsSettled = () => until(() => t.texts(ROW_NAMES), (names) => names.length > 0, 15_000);
 
 async function search(text: string) {
-  await app.session.clearByKeys(SEARCH);
-  if (text !== '') await app.session.type(SEARCH, text);
+  await w.app.session.clearByKeys(SEARCH);
+  if (text !== '') await w.app.session.type(SEARCH, text);
 }
 
 describe('the reports list', () => {
@@ -84,7 +66,7 @@ describe('the reports list', () => {
   test('"  ada " typed fast sends one request, searching "ada"', async () => {
     await rowsSettled();
     const sent = listRequests();
-    await app.session.type(SEARCH, '  ada ');
+    await w.app.session.type(SEARCH, '  ada ');
     expect(await until(() => t.texts(ROW_NAMES), (names) => names.length > 0 && names.every((n) => n === 'Adam Smith'), 15_000)).toContain('Adam Smith');
     // A grace period for any late request: none may follow.
     await new Promise((r) => setTimeout(r, 1500));
@@ -104,12 +86,12 @@ describe('the reports list', () => {
     expect(await until(t.path, (p) => p === '/reports', 10_000)).toBe('/reports');
     expect(await until(() => t.exec<boolean>("return !document.querySelector('.report-details-dialog');"), (gone) => gone, 10_000)).toBe(true);
 
-    const from = standins.cloud.log.length;
+    const from = w.standins.cloud.log.length;
     await t.go('/reports?reportId=abc');
     await rowsSettled();
     await new Promise((r) => setTimeout(r, 1000));
     expect(await t.exec<boolean>("return !!document.querySelector('.report-details-dialog');")).toBe(false);
-    expect(standins.cloud.log.slice(from).filter((e) => e.path.includes('/data-analysis/report/'))).toEqual([]);
+    expect(w.standins.cloud.log.slice(from).filter((e) => e.path.includes('/data-analysis/report/'))).toEqual([]);
     expect(await t.path()).toBe('/reports?reportId=abc');
   });
 
@@ -127,6 +109,6 @@ describe('the reports list', () => {
     await sendFirstRow('Adam');
     const sent = 'Report sent to adam.smith@mail.test';
     expect(await until(t.toasts, (list) => list.some((x) => x.includes(sent)), 15_000)).toContainEqual(expect.stringContaining(sent));
-    expect(standins.cloud.store.collection('outbox').filter()).toEqual([expect.objectContaining({ recipientType: 'patient', to: 'adam.smith@mail.test' })]);
+    expect(w.standins.cloud.store.collection('outbox').filter()).toEqual([expect.objectContaining({ recipientType: 'patient', to: 'adam.smith@mail.test' })]);
   });
 });
