@@ -98,8 +98,7 @@ export function PatientsPage() {
           label: item.label,
           icon: item.icon,
           command: () => {
-            const current = actions(actedOnRef.current)[index];
-            if ('command' in current) current.command();
+            actions(actedOnRef.current)[index].command?.();
           },
           className: item.destructive ? 'records-menu-danger' : undefined,
         }
