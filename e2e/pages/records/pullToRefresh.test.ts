@@ -1,7 +1,7 @@
 // Pull to refresh with real touch input on a 390 × 844 touch screen.
 import { describe, expect, it } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
-import { recordPages } from './recordPages';
+import { pull, recordPages } from './recordPages';
 
 const pages = recordPages();
 
@@ -14,15 +14,6 @@ async function open(): Promise<{ page: Page; touch: CDPSession }> {
   await page.goto(pages.url);
   await page.waitForSelector('#inner');
   return { page, touch: await page.context().newCDPSession(page) };
-}
-
-/** One finger from (x, y) straight down by `travel` px in small steps, then lifted. */
-async function pull(touch: CDPSession, x: number, y: number, travel: number): Promise<void> {
-  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-  for (let moved = 2; moved <= travel; moved += 2) {
-    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y + moved }] });
-  }
-  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
 const refreshes = (page: Page) => page.evaluate(() => (window as unknown as { __refreshes: number }).__refreshes);

@@ -1,6 +1,6 @@
 // The records harness page and one Chromium, started once for the calling test file.
 import { afterAll, beforeAll } from 'vitest';
-import type { Browser } from 'playwright-core';
+import type { Browser, CDPSession } from 'playwright-core';
 import type { Alias } from 'vite';
 import { launchChromium, startHarness, type Harness } from '../../lib/chromium';
 
@@ -35,4 +35,13 @@ export function recordPagesFor(harnessDir: URL, options: { alias?: Alias[] } = {
       return browser;
     },
   };
+}
+
+/** One finger from (x, y) straight down by `travel` px in small steps, then lifted. */
+export async function pull(touch: CDPSession, x: number, y: number, travel: number): Promise<void> {
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let moved = 2; moved <= travel; moved += 2) {
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y + moved }] });
+  }
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }

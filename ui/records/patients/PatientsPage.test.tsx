@@ -5,7 +5,8 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { fakeCloudPerFile, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientsPage } from './PatientsPage';
 import { firstFormError } from './patientForm';
-import { emptyPatient, type Patient } from '../../frame/store/records';
+import { buildPatient, emptyPatient, type Patient } from '../../frame/store/records';
+import { setPatient } from '../../frame/store/deviceSlice';
 
 const cloud = fakeCloudPerFile();
 
@@ -91,6 +92,19 @@ describe('/patients on Linux in the desktop size class', { timeout: 20_000 }, ()
     fireEvent.click(await screen.findByText('New Scan'));
     expect(store.getState().device.patient).toMatchObject({ id: 2, full_name: 'Adam Smith' });
     expect(screen.getByTestId('location').textContent).toBe('/monitor');
+  });
+
+  it('the "Ready" pill follows the patient chosen for a scan while the table stays open', async () => {
+    setWidth(1280);
+    serve();
+    const { store } = renderRecords(<PatientsPage />, { route: '/patients' });
+    await waitFor(() => expect(names()).toHaveLength(5));
+    const ready = () => [...document.querySelectorAll('.patient-ready-pill')].map((pill) => pill.closest('tr')?.querySelector('.patient-full-name')?.textContent);
+    expect(ready()).toEqual([]);
+    act(() => store.dispatch(setPatient(buildPatient(people[0]))));
+    await waitFor(() => expect(ready()).toEqual(['adele Brown']));
+    act(() => store.dispatch(setPatient(buildPatient(people[3]))));
+    await waitFor(() => expect(ready()).toEqual(['Adam Smith']));
   });
 
   it('adds a patient with the phone kept to 10 digits and the body rules', async () => {

@@ -89,11 +89,24 @@ export function PatientsPage() {
     { separator: true as const },
     { label: 'Delete', icon: 'pi pi-trash', command: () => remove(patient), destructive: true },
   ];
-  const menuItems: MenuItem[] = actions(actedOn).map((item) =>
-    'label' in item ? { label: item.label, icon: item.icon, command: item.command, className: item.destructive ? 'records-menu-danger' : undefined } : { separator: true },
+  // The pop-up menu takes a new model only after it has painted the old one: its commands read the
+  // patient at the time of the press, or a quick press could act on the previously opened row.
+  const actedOnRef = useRef<Patient>(actedOn);
+  const menuItems: MenuItem[] = actions(actedOn).map((item, index) =>
+    'label' in item
+      ? {
+          label: item.label,
+          icon: item.icon,
+          command: () => {
+            actions(actedOnRef.current)[index].command?.();
+          },
+          className: item.destructive ? 'records-menu-danger' : undefined,
+        }
+      : { separator: true },
   );
 
   const openMenu = (event: SyntheticEvent, patient: Patient) => {
+    actedOnRef.current = patient;
     setActedOn(patient);
     menu.current?.show(event);
   };
@@ -144,6 +157,7 @@ export function PatientsPage() {
             selectedId={selectedId}
             onView={view}
             onOptions={(p) => {
+              actedOnRef.current = p;
               setActedOn(p);
               setSheetOpen(true);
             }}

@@ -32,6 +32,8 @@ export function PatientsTable({ patients, loading, search, selectedId, onView, o
         value={patients}
         dataKey="id"
         className={TABLE_CLASS}
+        // Cells show the patient chosen for a scan, which is no part of the row: memoized cells would keep the old pill.
+        cellMemo={false}
         paginator
         first={paging.first}
         rows={paging.rows}

@@ -41,6 +41,22 @@ describe('/reports on the desktop', { timeout: 20_000 }, () => {
     expect(screen.getByLabelText('Score 41%, Support Needed')).toBeInTheDocument();
   });
 
+  it('clinician names that come after the page fill the rows already shown', async () => {
+    setWidth(1280);
+    let release = () => undefined as void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    cloud.respond(async (request) => {
+      if (request.path !== '/v2/reports/filters') return { body: { items: reports, total: 150, moreRemaining: true } };
+      await held;
+      return { body: { patients: [], clinicians: [{ id: 1, full_name: 'Ann Lee' }] } };
+    });
+    renderRecords(<ReportsPage />, { route: '/reports' });
+    expect(await screen.findByText('1–25 of 150')).toBeInTheDocument();
+    expect(screen.queryByText('Ann Lee')).toBeNull();
+    release();
+    await waitFor(() => expect(screen.getAllByText('Ann Lee')).toHaveLength(25));
+  });
+
   it('a third click on Score clears the sort', async () => {
     setWidth(1280);
     serve();

@@ -84,12 +84,18 @@ export function ReportsPage() {
     f.clear();
   };
 
+  // The pop-up menu paints its previous model first: its commands read the report at the time of the press.
+  const menuReportRef = useRef<Report | null>(null);
+  const chooseReport = (report: Report) => {
+    menuReportRef.current = report;
+    setMenuReport(report);
+  };
   const actions = {
-    toPatient: () => menuReport && void sending.sendToPatient(menuReport),
-    toClinician: () => menuReport && sending.clinician.open(menuReport),
+    toPatient: () => menuReportRef.current && void sending.sendToPatient(menuReportRef.current),
+    toClinician: () => menuReportRef.current && sending.clinician.open(menuReportRef.current),
   };
   const openMenu = (event: SyntheticEvent, report: Report) => {
-    setMenuReport(report);
+    chooseReport(report);
     menu.current?.show(event);
   };
 
@@ -183,7 +189,7 @@ export function ReportsPage() {
             selected={menuReport?.id === r.id}
             onClick={(report) => details.open(report.id)}
             onOptionsClick={(_event, report) => {
-              setMenuReport(report);
+              chooseReport(report);
               setSheetOpen(true);
             }}
             onContextMenu={openMenu}

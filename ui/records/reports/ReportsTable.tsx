@@ -64,6 +64,8 @@ export function ReportsTable(props: ReportsTableProps) {
         value={reports}
         dataKey="id"
         className={TABLE_CLASS}
+        // The clinician names come with their own request: memoized cells would keep "—" for a page already shown.
+        cellMemo={false}
         lazy
         paginator
         first={first}

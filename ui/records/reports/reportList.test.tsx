@@ -41,6 +41,11 @@ describe('useReportList', () => {
     await waitFor(() => expect(reportsRequests()).toHaveLength(3));
     expect(reportsRequests()[2]).toEqual({ organizationId: '1', limit: '25', clinicianId: '2' });
     expect(ref.hook!.first).toBe(0);
+    // Back to the first query: still offset 0, not the page it was left on.
+    ref.setBase({ limit: 32 });
+    await waitFor(() => expect(reportsRequests()).toHaveLength(4));
+    expect(reportsRequests()[3]).toEqual({ organizationId: '1', limit: '25' });
+    expect(ref.hook!.first).toBe(0);
   });
 
   it('drops an answer that arrives after the query changed', async () => {

@@ -27,6 +27,8 @@ export function useReportList({ organizationId, base, paged, initialRows }: Repo
   const baseKey = JSON.stringify(base);
   // The page position belongs to one base query: a new query starts at 0 with the same page size.
   const [paging, setPaging] = useState({ key: baseKey, first: 0, rows: initialRows });
+  // Forget the old position at once: returning to an earlier query must not bring its page back.
+  if (paging.key !== baseKey) setPaging({ key: baseKey, first: 0, rows: paging.rows });
   const first = paging.key === baseKey ? paging.first : 0;
   const rows = paging.rows;
   const [reports, setReports] = useState<Report[]>([]);
