@@ -146,7 +146,10 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     await openAs(ANN, LAKESIDE, 'owner', '/dashboard');
     expect(await shows('Avg scan length', 60_000)).toContain('Avg scan length');
     const overviews = () => logged('GET', '/v2/dashboard/overview');
+    // Opening asked once, for today.
     const before = overviews().length;
+    expect(before).toBe(1);
+    expect(overviews()[0].query.from).toBe(new Date(WEEK.to + 1 - DAY).toISOString());
 
     expect(await press('This Week')).toBe(true);
     expect(await until(async () => overviews().length, (n) => n > before, 15_000)).toBe(before + 1);
