@@ -9,7 +9,7 @@ import { lookupAccount, passwordWorks } from '../frame/identityAccounts';
 import { signOutThroughMenu, splashGone, storedSession } from '../frame/page';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
-import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { testDesktop, type TestDesktop } from '../plugins/desktop';
 import { programPath } from '../plugins/session';
 
@@ -116,9 +116,14 @@ async function openAs(user: Record<string, unknown>, organization: { id: number;
   }
   await storeSignedInSession(app, standins, { email: String(user.email), password, user, organization: { ...organization, role } });
   signedIn = true;
-  await app.session.navigate(`app://localhost${route}`);
-  await waitForPage(app);
-  await splashGone(app, 60_000);
+  try {
+    await app.session.navigate(`app://localhost${route}`);
+    await waitForPage(app);
+    await splashGone(app, 60_000);
+  } catch (error) {
+    // Say whether the program is still there: a web process lost under load looks the same.
+    throw new Error(`${route} did not open as ${String(user.email)} (program ${processGone(app.pid) ? 'gone' : 'running'}): ${String(error)}`);
+  }
   // A restored session's first identity state can take a while on a loaded machine.
   expect(await until(path, (p) => p.startsWith(route), 60_000)).toMatch(new RegExp(`^${route.replace(/[?]/g, '\\?')}`));
 }
@@ -350,9 +355,12 @@ describe.skipIf(!program)('clinic administration in the window', () => {
   }, 300_000);
 
   test('organization: a member\'s list loads past the 403 with one membership read at most; leaving lands in the other clinic; the owner deletes one', async () => {
+    const startReads = logged('GET', '/api/user/organizations').length;
     await openAs(BEN, RIVERSIDE, 'member', '/dashboard');
     expect(await shows('Dashboard', 60_000)).toContain('Dashboard');
-    await new Promise((r) => setTimeout(r, 2000));
+    // The layout's own start-up reading of the memberships ends first: it is not the page's.
+    await until(async () => logged('GET', '/api/user/organizations').slice(startReads), (reads) => reads.length > 0 && reads.every((e) => e.status !== undefined), 15_000);
+    await new Promise((r) => setTimeout(r, 1000));
     const readsBefore = logged('GET', '/api/user/organizations').length;
     const firstLogIndex = standins.cloud.log.length;
     await go('/organization');
@@ -380,8 +388,8 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     expect(await shows('Delete Spare Clinic? This action cannot be undone.', 10_000)).toContain('Confirm Delete');
     await confirmYes();
     expect(await until(path, (p) => p === '/dashboard', 20_000)).toBe('/dashboard');
-    const landed = await storedSession(app, (s) => s.organizationId !== SPARE.id);
-    expect([LAKESIDE.id, RIVERSIDE.id]).toContain(landed.organizationId);
+    // The first of the two left by name.
+    expect((await storedSession(app, (s) => s.organizationId !== SPARE.id)).organizationId).toBe(LAKESIDE.id);
     expect(await toasts()).toEqual([expect.stringContaining('Organization deleted.')]);
     expect(standins.cloud.store.collection('organizations').get(SPARE.id)).toBeUndefined();
     await dismissToasts();
