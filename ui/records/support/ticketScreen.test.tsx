@@ -34,4 +34,34 @@ describe('My Tickets on a phone', () => {
     await waitFor(() => expect(screen.queryByRole('article', { name: 'Ticket VEL-1007' })).toBeNull(), { timeout: 3000 });
     expect(screen.getByRole('button', { name: /Strap too short/ })).toBeInTheDocument();
   });
+
+  it('a request sent from the pushed contact screen returns to a reloaded list on "View My Tickets"', async () => {
+    setWidth(390);
+    let tickets: (typeof summary)[] = [];
+    cloud.respond(({ method, path }) => {
+      if (method === 'POST') {
+        tickets = [summary];
+        return { status: 201, body: { ticketNumber: 'VEL-1007' } };
+      }
+      return { body: path === '/v2/support-tickets' ? { tickets } : details };
+    });
+    renderRecords(
+      <ScreenStack>
+        <SupportTicketsPage />
+      </ScreenStack>,
+      { route: '/support-tickets' },
+    );
+    fireEvent.click(await screen.findByRole('button', { name: 'Contact Support' }));
+    fireEvent.change(await screen.findByLabelText(/Subject/), { target: { value: 'Strap too short' } });
+    fireEvent.click(screen.getAllByText('Select a category').find((e) => e.tagName === 'SPAN') as HTMLElement);
+    fireEvent.click(await screen.findByText('Other'));
+    fireEvent.change(screen.getByLabelText(/Message/), { target: { value: 'It does not fit.' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Send' }));
+    expect(await screen.findByText('Request Sent!')).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole('button', { name: 'View My Tickets' }));
+    await waitFor(() => expect(screen.queryByText('Request Sent!')).toBeNull(), { timeout: 3000 });
+    expect(await screen.findByRole('button', { name: /Strap too short/ })).toBeInTheDocument();
+    expect(screen.getByTestId('location')).toHaveTextContent(/^\/support-tickets$/);
+  });
 });
