@@ -120,6 +120,7 @@ async function openAs(user: Record<string, unknown>, organization: { id: number;
     await app.session.navigate(`app://localhost${route}`);
     await waitForPage(app);
     await splashGone(app, 60_000);
+    await watchToasts();
   } catch (error) {
     // Say whether the program is still there: a web process lost under load looks the same.
     throw new Error(`${route} did not open as ${String(user.email)} (program ${processGone(app.pid) ? 'gone' : 'running'}): ${String(error)}`);
@@ -128,9 +129,20 @@ async function openAs(user: Record<string, unknown>, organization: { id: number;
   expect(await until(path, (p) => p.startsWith(route), 60_000)).toMatch(new RegExp(`^${route.replace(/[?]/g, '\\?')}`));
 }
 
-const toasts = () => app.session.execute<string[]>(`return [...document.querySelectorAll('.toast-card')].map((t) => t.innerText.replace(/\\s+/g, ' ').trim());`);
-const toastShows = async (wanted: string, ms = 15_000) => (await until(toasts, (list) => list.some((t) => t.includes(wanted)), ms)).find((t) => t.includes(wanted));
-const dismissToasts = () => app.session.execute(`document.querySelectorAll('.toast-card-dismiss').forEach((b) => b.click());`);
+/** Notes every toast the page shows from now on, so that a short one is not missed on a slow machine. */
+const watchToasts = () =>
+  app.session.execute(
+    `if (window.__toastsSeen) return;
+     window.__toastsSeen = [];
+     new MutationObserver(() => document.querySelectorAll('.toast-card').forEach((t) => {
+       const text = t.innerText.replace(/\\s+/g, ' ').trim();
+       if (text && !window.__toastsSeen.includes(text)) window.__toastsSeen.push(text);
+     })).observe(document.body, { childList: true, subtree: true, characterData: true });`,
+  );
+const toastsSeen = () => app.session.execute<string[]>('return window.__toastsSeen ?? [];');
+const toastShows = async (wanted: string, ms = 15_000) => (await until(toastsSeen, (list) => list.some((t) => t.includes(wanted)), ms)).find((t) => t.includes(wanted));
+/** Closes the toasts on screen and forgets the ones noted. */
+const dismissToasts = () => app.session.execute(`document.querySelectorAll('.toast-card-dismiss').forEach((b) => b.click()); if (window.__toastsSeen) window.__toastsSeen.length = 0;`);
 const logged = (method: string, route: string) => standins.cloud.log.filter((e: LogEntry) => e.method === method && e.path === route);
 const exists = (css: string) => app.session.execute<boolean>('return !!document.querySelector(arguments[0]);', [css]);
 /** Clicks the button labelled `label` inside the first `rows` element whose text holds `rowText`. */
@@ -363,6 +375,7 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     await new Promise((r) => setTimeout(r, 1000));
     const readsBefore = logged('GET', '/api/user/organizations').length;
     const firstLogIndex = standins.cloud.log.length;
+    await dismissToasts();
     await go('/organization');
     expect(await shows('Ann Lee', 30_000)).toContain('Ben Ortiz');
     await new Promise((r) => setTimeout(r, 3000));
@@ -370,27 +383,29 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     expect(since.filter((e) => e.method === 'GET' && e.path === '/api/user/admin/org/users').map((e) => e.status)).toEqual([403]);
     expect(since.filter((e) => e.method === 'GET' && e.path === `/api/organization/${RIVERSIDE.id}/members`).map((e) => e.status)).toEqual([200]);
     expect(logged('GET', '/api/user/organizations').length - readsBefore).toBeLessThanOrEqual(1);
-    expect(await toasts()).toEqual([]);
+    expect(await toastsSeen()).toEqual([]);
     expect(await path()).toBe('/organization');
 
+    await dismissToasts();
     expect(await press('Leave Organization')).toBe(true);
     expect(await shows('Leave Riverside Clinic? You will lose access to this organization.', 10_000)).toContain('Confirm Leave');
     await confirmYes();
     expect(await until(path, (p) => p === '/dashboard', 20_000)).toBe('/dashboard');
     expect((await storedSession(app, (s) => s.organizationId === HILLCREST.id)).organizationId).toBe(HILLCREST.id);
     // The success toast and nothing from the access check.
-    expect(await toasts()).toEqual([expect.stringContaining('You left the organization.')]);
+    expect(await toastsSeen()).toEqual([expect.stringContaining('You left the organization.')]);
     await dismissToasts();
 
     await openAs(ANN, SPARE, 'owner', '/organization');
     expect(await shows('Delete Organization', 60_000)).toContain('Spare Clinic');
+    await dismissToasts();
     expect(await press('Delete Organization')).toBe(true);
     expect(await shows('Delete Spare Clinic? This action cannot be undone.', 10_000)).toContain('Confirm Delete');
     await confirmYes();
     expect(await until(path, (p) => p === '/dashboard', 20_000)).toBe('/dashboard');
     // The first of the two left by name.
     expect((await storedSession(app, (s) => s.organizationId !== SPARE.id)).organizationId).toBe(LAKESIDE.id);
-    expect(await toasts()).toEqual([expect.stringContaining('Organization deleted.')]);
+    expect(await toastsSeen()).toEqual([expect.stringContaining('Organization deleted.')]);
     expect(standins.cloud.store.collection('organizations').get(SPARE.id)).toBeUndefined();
     await dismissToasts();
   }, 300_000);
@@ -405,6 +420,7 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     expect(await shows('Your current password is incorrect. Please try again.', 20_000)).toContain('Your current password is incorrect. Please try again.');
     expect(await passwordWorks(standins.identity!, ANN.email, 'Secret-pass-1')).toBe(true);
     await app.session.clearByKeys('#password-current');
+    expect(await app.session.execute('return document.querySelector("#password-current").value;')).toBe('');
     await app.session.type('#password-current', 'Secret-pass-1');
     expect(await press('Update Password')).toBe(true);
     expect(await toastShows('Your password has been updated.', 20_000)).toBeTruthy();
