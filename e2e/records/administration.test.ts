@@ -139,7 +139,12 @@ const watchToasts = () =>
        if (text && !window.__toastsSeen.includes(text)) window.__toastsSeen.push(text);
      })).observe(document.body, { childList: true, subtree: true, characterData: true });`,
   );
-const toastsSeen = () => app.session.execute<string[]>('return window.__toastsSeen ?? [];');
+/** The toasts noted since the last dismissal, and those on screen (a new document has no notes yet). */
+const toastsSeen = () =>
+  app.session.execute<string[]>(
+    `const shown = [...document.querySelectorAll('.toast-card')].map((t) => t.innerText.replace(/\\s+/g, ' ').trim());
+     return [...new Set([...(window.__toastsSeen ?? []), ...shown])];`,
+  );
 const toastShows = async (wanted: string, ms = 15_000) => (await until(toastsSeen, (list) => list.some((t) => t.includes(wanted)), ms)).find((t) => t.includes(wanted));
 /** Closes the toasts on screen and forgets the ones noted. */
 const dismissToasts = () => app.session.execute(`document.querySelectorAll('.toast-card-dismiss').forEach((b) => b.click()); if (window.__toastsSeen) window.__toastsSeen.length = 0;`);
@@ -411,8 +416,10 @@ describe.skipIf(!program)('clinic administration in the window', () => {
   }, 300_000);
 
   test('settings: the password change checks the current one at the emulator; an open order blocks deletion until billing cancels it; the account is then deactivated', async () => {
-    await openAs(ANN, RIVERSIDE, 'owner', '/change-password');
-    expect(await shows('Account Security', 60_000)).toContain(ANN.email);
+    await openAs(ANN, RIVERSIDE, 'owner', '/settings');
+    expect(await shows('Change Password', 60_000)).toContain('Change Password');
+    await app.session.click({ using: 'xpath', value: `//a[contains(@class,'menu-row')][normalize-space(.)='Change Password']` });
+    expect(await shows('Account Security', 15_000)).toContain(ANN.email);
     await app.session.type('#password-current', 'Not-the-password-9');
     await app.session.type('#password-new', 'Fresh-pass-2');
     await app.session.type('#password-confirm', 'Fresh-pass-2');
@@ -424,12 +431,15 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     await app.session.type('#password-current', 'Secret-pass-1');
     expect(await press('Update Password')).toBe(true);
     expect(await toastShows('Your password has been updated.', 20_000)).toBeTruthy();
+    expect(await until(path, (p) => p === '/settings', 10_000)).toBe('/settings');
     expect(await passwordWorks(standins.identity!, ANN.email, 'Fresh-pass-2')).toBe(true);
     expect(await passwordWorks(standins.identity!, ANN.email, 'Secret-pass-1')).toBe(false);
     await dismissToasts();
 
     const deleteAccount = async () => {
       await go('/settings');
+      // Going back from the password page may have loaded a new document.
+      await watchToasts();
       expect(await shows('Delete Account', 15_000)).toContain('Delete Account');
       await app.session.execute(`[...document.querySelectorAll('button, a, [role=button]')].filter((b) => b.textContent.trim() === 'Delete Account').at(-1).click();`);
       await app.session.type('#delete-confirm', ' delete ');
