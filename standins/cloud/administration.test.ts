@@ -204,6 +204,13 @@ describe('account deletion', () => {
     } else expect(cloud.store.collection('users').get(1)?.active).toBe(false);
   });
 
+  it('an order placed through billing blocks it until billing cancels it', async () => {
+    expect((await call('owner', 'POST', '/v2/billing/clinic/device-orders', { organizationId: 10, quantity: 2, from: 'desktop' })).status).toBe(200);
+    expect(await call('owner', 'DELETE', '/api/user')).toMatchObject({ status: 409, body: { blockers: [{ organizationId: 10 }] } });
+    expect((await call('owner', 'DELETE', '/v2/billing/clinic/device-orders?organizationId=10')).status).toBe(200);
+    expect((await call('owner', 'DELETE', '/api/user')).status).toBe(200);
+  });
+
   it("another clinic's open order does not block a member", async () => {
     cloud.store.seed({ deviceOrders: [{ organizationId: 10, status: 'AWAITING_PAYMENT' }] });
     expect((await call('member', 'DELETE', '/api/user')).status).toBe(200);

@@ -77,6 +77,13 @@ describe('service-supplied addresses on the web', () => {
     expect(await page.textContent('body')).toContain('2 × JQX600, $498.00');
     await page.click('#pay');
     await page.getByText('Payment complete').waitFor();
+    // The two units of this checkout are paid and numbered after the clinic's earlier ones.
+    const key = new URL(paymentUrl).pathname.split('/').at(-1);
+    const units = cloud.store.collection<{ checkoutId: string; status: string; ordinal: number }>('deviceOrders').filter((o) => o.checkoutId === key);
+    expect(units.map((o) => [o.status, o.ordinal])).toEqual([
+      ['PENDING', 4],
+      ['PENDING', 5],
+    ]);
     await page.close();
   });
 });

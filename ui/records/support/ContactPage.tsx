@@ -14,7 +14,11 @@ import { contactBody, contactError, emptyContactForm, errorMessageOr, type Conta
 import { MailLink, supportEmail } from './supportMail';
 import './support.css';
 
-export function ContactPage({ onBack }: { onBack?: () => void }) {
+/**
+ * `onBack` and `onViewTickets` are given when the page is a pushed screen above My Tickets: the
+ * list is then already underneath, so going "to" it means leaving this screen.
+ */
+export function ContactPage({ onBack, onViewTickets }: { onBack?: () => void; onViewTickets?: () => void }) {
   const organization = useCurrentOrganization();
   const { support, billing } = useClinicServices();
   const layout = useLayoutMode();
@@ -26,6 +30,7 @@ export function ContactPage({ onBack }: { onBack?: () => void }) {
   const [devices, setDevices] = useState<BillingDevice[]>();
   const [devicesLoading, setDevicesLoading] = useState(false);
 
+  const viewTickets = onViewTickets ?? (() => navigate('/support-tickets'));
   const change = (patch: Partial<ContactForm>) => setForm((current) => ({ ...current, ...patch }));
 
   useEffect(() => {
@@ -81,7 +86,7 @@ export function ContactPage({ onBack }: { onBack?: () => void }) {
           <p>Your ticket number is</p>
           <strong data-testid="ticket-number">{sent}</strong>
           <p>We&apos;ll get back to you within 24 hours. You can follow the answers and reply from My Tickets.</p>
-          <AppButton onClick={() => navigate('/support-tickets')}>View My Tickets</AppButton>
+          <AppButton onClick={viewTickets}>View My Tickets</AppButton>
           <AppButton severity="secondary" onClick={() => setSent(undefined)}>
             Send another request
           </AppButton>
@@ -170,7 +175,7 @@ export function ContactPage({ onBack }: { onBack?: () => void }) {
         </AppButton>
       </form>
       {layout.isDesktopOS ? null : (
-        <AppButton severity="secondary" onClick={() => navigate('/support-tickets')}>
+        <AppButton severity="secondary" onClick={viewTickets}>
           View my tickets
         </AppButton>
       )}

@@ -58,7 +58,14 @@ export function SupportTicketsPage() {
     } else navigate(`/support-tickets?ticketId=${ticket.id}`);
   };
   const newRequest = () => {
-    if (phone && stack) stack.push({ key: 'contact', node: <ContactPage onBack={() => stack.pop()} /> });
+    if (phone && stack) {
+      // The list stays mounted under the pushed screen: read it again for the request just sent.
+      const backToList = () => {
+        stack.pop();
+        void load();
+      };
+      stack.push({ key: 'contact', node: <ContactPage onBack={() => stack.pop()} onViewTickets={backToList} /> });
+    }
     else navigate('/contact');
   };
 
