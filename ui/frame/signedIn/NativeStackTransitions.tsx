@@ -148,7 +148,7 @@ export function NativeStackTransitions({ children }: { children: ReactNode }) {
         rerender();
       }
     });
-  });
+  }, [decision]);
 
   useEffect(() => () => stopMotion(), []);
 
