@@ -10,18 +10,34 @@ export interface SignedInAs {
   organization?: Record<string, unknown>;
 }
 
-/** Writes the records into the window's local storage; the next page load starts signed in. */
-export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
-  const answer = await fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:signUp?key=stand-in`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: as.email, password: 'Secret-pass-1', returnSecureToken: true }),
-  });
-  const account = (await answer.json()) as { localId: string; idToken: string; refreshToken: string; expiresIn: string };
+interface EmulatorSignIn {
+  localId: string;
+  idToken: string;
+  refreshToken: string;
+  expiresIn: string;
+}
+
+async function emulatorAccount(standins: Standins, email: string): Promise<EmulatorSignIn> {
+  const ask = (action: string) =>
+    fetch(`${standins.identity!.url}/identitytoolkit.googleapis.com/v1/accounts:${action}?key=stand-in`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email, password: 'Secret-pass-1', returnSecureToken: true }),
+    });
+  // The account of an earlier call for the same address signs in again.
+  let answer = await ask('signUp');
+  if (!answer.ok) answer = await ask('signInWithPassword');
+  if (!answer.ok) throw new Error(`no emulator account for ${email}: ${answer.status} ${await answer.text()}`);
+  return (await answer.json()) as EmulatorSignIn;
+}
+
+/** An emulator account for the address, as the identity SDK keeps it: [storage key, value]. */
+export async function identityEntry(standins: Standins, email: string): Promise<[string, string]> {
+  const account = await emulatorAccount(standins, email);
   const apiKey = standins.settings.VITE_FIREBASE_API_KEY ?? 'demo-velmora-local-emulator-web-api-key';
   const stored = {
     uid: account.localId,
-    email: as.email,
+    email,
     emailVerified: false,
     isAnonymous: false,
     providerData: [],
@@ -35,15 +51,25 @@ export async function storeSignedInSession(app: Velmora, standins: Standins, as:
     apiKey,
     appName: '[DEFAULT]',
   };
-  await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)]);
+  return [`firebase:authUser:${apiKey}:[DEFAULT]`, JSON.stringify(stored)];
+}
+
+/**
+ * Page script (a function body taking the user and the clinic) that writes them into the
+ * persisted session; redux-persist's form is one object whose members are JSON texts, and
+ * other members stay as stored.
+ */
+export const storeSessionScript = `
+  const slice = JSON.parse(localStorage.getItem('persist:auth') || '{}');
+  slice.user = JSON.stringify(arguments[0]);
+  slice.organization = JSON.stringify(arguments[1]);
+  slice.organizations = JSON.stringify(arguments[1].id === null ? [] : [arguments[1]]);
+  localStorage.setItem('persist:auth', JSON.stringify(slice));`;
+
+/** Writes the records into the window's local storage; the next page load starts signed in. */
+export async function storeSignedInSession(app: Velmora, standins: Standins, as: SignedInAs): Promise<void> {
+  const [key, value] = await identityEntry(standins, as.email);
+  await app.session.execute('localStorage.setItem(arguments[0], arguments[1]);', [key, value]);
   if (!as.user) return;
-  // redux-persist's form: one object whose members are JSON texts; other members stay as stored.
-  await app.session.execute(
-    `const slice = JSON.parse(localStorage.getItem('persist:auth') || '{}');
-     slice.user = JSON.stringify(arguments[0]);
-     slice.organization = JSON.stringify(arguments[1]);
-     slice.organizations = JSON.stringify(arguments[1].id === null ? [] : [arguments[1]]);
-     localStorage.setItem('persist:auth', JSON.stringify(slice));`,
-    [as.user, as.organization ?? { id: null, name: '' }],
-  );
+  await app.session.execute(storeSessionScript, [as.user, as.organization ?? { id: null, name: '' }]);
 }
