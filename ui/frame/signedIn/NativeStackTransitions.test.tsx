@@ -10,7 +10,11 @@ let navigate: (to: string | number) => void = () => undefined;
 function Page() {
   const location = useLocation();
   navigate = useNavigate() as (to: string | number) => void;
-  return <p>{location.pathname} page</p>;
+  return (
+    <p id="page-title" data-testid="page-title">
+      {location.pathname} page
+    </p>
+  );
 }
 
 function mount(at: string) {
@@ -86,6 +90,14 @@ describe('route transitions', () => {
     frames(2000);
     expect(leaving()).toBeNull();
     expect(current().style.transform).toBe('');
+  });
+
+  it('the copy of the covered page is inert and carries no ids, so lookups find the live page', () => {
+    mount('/patients');
+    go('/patient');
+    expect(leaving()).toHaveAttribute('inert');
+    expect(leaving()!.querySelector('[id], [data-testid]')).toBeNull();
+    expect(document.getElementById('page-title')).toHaveTextContent('/patient page');
   });
 
   it('the covered page ends at -25 % and 82 % brightness', () => {

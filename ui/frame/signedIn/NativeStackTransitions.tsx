@@ -65,6 +65,20 @@ function paint(top: HTMLElement | null, below: HTMLElement | null, offset: numbe
   if (veil) veil.style.opacity = beneath === 'veil' ? String(VEIL * (1 - progress)) : '0';
 }
 
+/**
+ * The page's markup as a static copy. Ids and test ids are left out: the copy sits in the
+ * document beside the live page (and before it), where lookups must find the live one.
+ */
+function staticCopy(page: HTMLElement | null): string {
+  if (!page) return '';
+  const copy = page.cloneNode(true) as HTMLElement;
+  for (const node of copy.querySelectorAll('[id], [data-testid]')) {
+    node.removeAttribute('id');
+    node.removeAttribute('data-testid');
+  }
+  return copy.innerHTML;
+}
+
 function unpaint(...layers: (HTMLElement | null)[]): void {
   for (const layer of layers) {
     if (!layer) continue;
@@ -99,7 +113,7 @@ export function NativeStackTransitions({ children }: { children: ReactNode }) {
     const next = nextTrail(trail.current, pathname);
     trail.current = next.state;
     const moves = next.direction === 'push' || next.direction === 'pop';
-    const html = previous !== null && (moves || next.snapshotOf !== null) ? (currentRef.current?.innerHTML ?? '') : null;
+    const html = previous !== null && (moves || next.snapshotOf !== null) ? staticCopy(currentRef.current) : null;
     decided.current = {
       path: pathname,
       direction: next.direction,
@@ -269,6 +283,7 @@ export function NativeStackTransitions({ children }: { children: ReactNode }) {
           className={`stack-transition-layer stack-transition-preview${preview.path && !isRootPath(preview.path) ? ' stack-transition-detail' : ''}`}
           data-path={preview.path ?? undefined}
           aria-hidden="true"
+          inert
           style={{ zIndex: 0 }}
         >
           <div className="stack-transition-markup" dangerouslySetInnerHTML={{ __html: preview.html }} />
@@ -281,6 +296,7 @@ export function NativeStackTransitions({ children }: { children: ReactNode }) {
           className={`stack-transition-layer stack-transition-leaving${isRootPath(leaving.path) ? '' : ' stack-transition-detail'}`}
           data-path={leaving.path}
           aria-hidden="true"
+          inert
           style={{ zIndex: pushing ? 0 : 2 }}
         >
           <div className="stack-transition-markup" dangerouslySetInnerHTML={{ __html: leaving.html }} />
