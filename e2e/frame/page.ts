@@ -68,6 +68,11 @@ export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = 
 
 /** Signs out the way a user does: the signed-in frame's user menu, then "Sign Out". */
 export async function signOutThroughMenu(session: WebDriverSession): Promise<void> {
+  // Toasts sit over the user menu's corner until they have gone.
+  const deadline = Date.now() + 15_000;
+  while (Date.now() < deadline && (await session.execute<number>(`return document.querySelectorAll('.p-toast-message').length`)) > 0) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
   await session.click('button[aria-label="User menu"]');
   await session.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Sign Out']` });
 }

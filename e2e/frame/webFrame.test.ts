@@ -1,30 +1,24 @@
 // The signed-in frame of the web build in Debian's Chromium at phone size (390 × 844): the tab
 // bar, the page header with the demo sensor, route transitions, and on iOS the edge swipe back.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { preview, type PreviewServer } from 'vite';
 import type { Browser, Page } from 'playwright-core';
-import { fileURLToPath } from 'node:url';
 import { DEMO_ACCOUNTS, DEMO_CLINIC, demoSeed } from '../../standins/cloud/demoSeed.mjs';
-import { launchChromium } from '../lib/chromium';
+import { launchChromium, serveWebBuild, type Harness } from '../lib/chromium';
 import { identityEntry, storeSessionScript } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 
-const out = fileURLToPath(new URL('../../out', import.meta.url));
 const WIDTH = 390;
 const DEMO_SENSOR = 'JQX600-Velmora';
 
 let standins: Standins;
-let server: PreviewServer;
+let server: Harness;
 let browser: Browser;
 let web: string;
 
 beforeAll(async () => {
   standins = await startStandins({ seed: demoSeed() });
-  // The built interface, as a web deployment serves it (unknown paths get index.html).
-  server = await preview({ configFile: false, logLevel: 'error', build: { outDir: out }, preview: { host: '127.0.0.1', port: 0, open: false } });
-  const address = server.httpServer.address();
-  if (!address || typeof address === 'string') throw new Error('no port');
-  web = `http://127.0.0.1:${address.port}`;
+  server = await serveWebBuild();
+  web = server.url;
   standins.cloud.allowReturnOrigin(web);
   browser = await launchChromium();
 }, 120_000);

@@ -2,26 +2,19 @@
 // through the fake provider pages back to "/auth/callback", and the same return address
 // opened again.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { preview, type PreviewServer } from 'vite';
 import type { Browser, Page } from 'playwright-core';
-import { fileURLToPath } from 'node:url';
-import { launchChromium } from '../lib/chromium';
+import { launchChromium, serveWebBuild, type Harness } from '../lib/chromium';
 import { startStandins, type Standins } from '../lib/standins';
 
-const out = fileURLToPath(new URL('../../out', import.meta.url));
-
 let standins: Standins;
-let server: PreviewServer;
+let server: Harness;
 let browser: Browser;
 let web: string;
 
 beforeAll(async () => {
   standins = await startStandins();
-  // The built interface, as a web deployment serves it (unknown paths get index.html).
-  server = await preview({ configFile: false, logLevel: 'error', build: { outDir: out }, preview: { host: '127.0.0.1', port: 0, open: false } });
-  const address = server.httpServer.address();
-  if (!address || typeof address === 'string') throw new Error('no port');
-  web = `http://127.0.0.1:${address.port}`;
+  server = await serveWebBuild();
+  web = server.url;
   standins.cloud.allowReturnOrigin(web);
   browser = await launchChromium();
 });

@@ -63,3 +63,12 @@ export async function startHarness(harnessDir: string | URL, options: { alias?: 
     },
   };
 }
+
+/** The built interface (out/) as a web deployment serves it (unknown paths get index.html), on a free loopback port. */
+export async function serveWebBuild(): Promise<Harness> {
+  const outDir = fileURLToPath(new URL('../../out', import.meta.url));
+  const server = await preview({ configFile: false, logLevel: 'error', build: { outDir }, preview: { host: '127.0.0.1', port: 0, open: false } });
+  const address = server.httpServer.address();
+  if (!address || typeof address === 'string') throw new Error('web build server has no port');
+  return { url: `http://127.0.0.1:${address.port}`, close: () => server.close() };
+}

@@ -3,8 +3,9 @@
 // static copy of the page beneath.
 import { useEffect, useLayoutEffect, useReducer, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { useLocation } from 'react-router';
-import { judgeCandidate, releasePops, startsCandidate } from '../kit/stack/edgeSwipe';
+import { judgeCandidate, releasePops, startsCandidate, type SwipeTrack } from '../kit/stack/edgeSwipe';
 import { IOS_POP, IOS_PUSH } from '../kit/stack/stackMotion';
+import { useSwipeScrollBlock } from '../kit/stack/useSwipeScrollBlock';
 import { getPlatform } from '../platform/platformInfo';
 import { isRootPath } from './navigation';
 import { runSpring, type RunningSpring, type SpringSettings } from './pageSpring';
@@ -31,14 +32,8 @@ interface Decision {
   leaving: Leaving | null;
 }
 
-interface Swipe {
-  startX: number;
-  startY: number;
-  lastX: number;
-  lastTime: number;
-  /** px per ms, of the last move alone. */
-  velocity: number;
-  active: boolean;
+/** The velocity here is the last move's alone (px per ms), not smoothed. */
+interface Swipe extends SwipeTrack {
   pointerId: number;
 }
 
@@ -166,16 +161,7 @@ export function NativeStackTransitions({ children }: { children: ReactNode }) {
 
   useEffect(() => () => stopMotion(), []);
 
-  // While a swipe follows the finger, the browser's own touch scrolling stays off.
-  useEffect(() => {
-    const area = containerRef.current;
-    if (!area || !ios) return undefined;
-    const block = (event: TouchEvent) => {
-      if (swipe.current?.active && event.cancelable) event.preventDefault();
-    };
-    area.addEventListener('touchmove', block, { passive: false });
-    return () => area.removeEventListener('touchmove', block);
-  }, [ios]);
+  useSwipeScrollBlock(containerRef, swipe, ios);
 
   const swipeAllowed = () => ios && !isRootPath(pathname) && trail.current.history.length > 1 && !previewShowing.current;
 
