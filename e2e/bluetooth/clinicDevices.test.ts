@@ -7,7 +7,7 @@ import { makeEmulatorIdToken } from '../../standins/cloud/emulatorToken.mjs';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { path, signOutThroughMenu, splashGone } from '../frame/page';
+import { path, signOutThroughMenu, splashGone, toastsGone } from '../frame/page';
 import { pageCalls, recordPageCalls } from '../lib/pageCalls';
 import { SENSOR, startMockBluez, type MockBluez } from './mockBluez';
 
@@ -277,6 +277,7 @@ describe('clinic devices in the real window', () => {
     const disconnectsBefore = await disconnects();
     const releasesBefore = leaseCalls('POST', '/release').length;
 
+    await toastsGone(app.session);
     await signOutThroughMenu(app.session);
     expect(await until(() => path(app), (p) => p === '/auth/login', 15_000)).toBe('/auth/login');
 
@@ -300,7 +301,8 @@ describe('clinic devices in the real window', () => {
     await bluez.control('KeepLinkOnDisconnect', SENSOR, 1);
     try {
       const disconnectsBefore = await disconnects();
-      await signOutThroughMenu(app.session);
+      await toastsGone(app.session);
+    await signOutThroughMenu(app.session);
       // The Disconnect is answered but the link stays; the sign-out goes on after its 3000 ms bound.
       expect(await until(() => path(app), (p) => p === '/auth/login', 20_000)).toBe('/auth/login');
       expect(await disconnects()).toBeGreaterThan(disconnectsBefore);

@@ -68,11 +68,14 @@ export const storedSession = (app: Velmora, ok: (s: StoredSession) => boolean = 
 
 /** Signs out the way a user does: the signed-in frame's user menu, then "Sign Out". */
 export async function signOutThroughMenu(session: WebDriverSession): Promise<void> {
-  // Toasts sit over the user menu's corner until they have gone.
-  const deadline = Date.now() + 15_000;
+  await session.click('button[aria-label="User menu"]');
+  await session.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Sign Out']` });
+}
+
+/** Waits until no toast is showing: toasts sit over the user menu's corner. */
+export async function toastsGone(session: WebDriverSession, timeoutMs = 15_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline && (await session.execute<number>(`return document.querySelectorAll('.p-toast-message').length`)) > 0) {
     await new Promise((r) => setTimeout(r, 100));
   }
-  await session.click('button[aria-label="User menu"]');
-  await session.click({ using: 'xpath', value: `//*[@role='menu']//button[normalize-space(.)='Sign Out']` });
 }

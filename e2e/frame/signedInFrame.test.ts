@@ -10,7 +10,7 @@ import { pageCalls, recordPageCalls } from '../lib/pageCalls';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
-import { signOutThroughMenu, splashGone, storedSession } from './page';
+import { signOutThroughMenu, splashGone, storedSession, toastsGone } from './page';
 
 const ENV = { LANG: 'en_US.UTF-8', TZ: 'UTC', DBUS_SYSTEM_BUS_ADDRESS: 'unix:path=/nonexistent/velmora-no-bluez' };
 const DEMO_SENSOR = 'JQX600-Velmora';
@@ -85,6 +85,7 @@ describe('the signed-in frame without BlueZ', () => {
     // Still the same document: no Bluetooth call until the sign-out.
     expect(await pageCalls(app)).not.toBeNull();
     expect(await bluetoothCalls()).toEqual([]);
+    await toastsGone(app.session);
     await signOutThroughMenu(app.session);
     expect(await until(path, (p) => p.startsWith('/auth/login'), 15_000)).toMatch(/^\/auth\/login/);
   }, 60_000);
