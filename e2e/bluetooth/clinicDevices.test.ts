@@ -7,7 +7,8 @@ import { makeEmulatorIdToken } from '../../standins/cloud/emulatorToken.mjs';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { path, signOutThroughMenu, splashGone } from '../frame/page';
+import { path, signOutThroughMenu, splashGone, toastsGone } from '../frame/page';
+import { pageCalls, recordPageCalls } from '../lib/pageCalls';
 import { SENSOR, startMockBluez, type MockBluez } from './mockBluez';
 
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
@@ -19,6 +20,8 @@ const ADMIN = { id: 14, email: 'admin@north.velmora.test', fullName: 'Ada Admin'
 // The build's identity project key (ui/.env); the emulator takes any key.
 const API_KEY = 'demo-velmora-local-emulator-web-api-key';
 const TAKEN_OVER = 'Another station is now using this device. It was disconnected here.';
+const UNRESERVED = 'Could not reserve the device. Connecting without a reservation.';
+const CONNECT_CALL = 'plugin:gattway|connect';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -207,6 +210,65 @@ describe('clinic devices in the real window', () => {
     expect(released.status).toBe(200);
   }, 60_000);
 
+  /** The card's own "Disconnect"; the card then reads "Available" again. */
+  async function disconnectMock(): Promise<void> {
+    await clickInCard(MOCK_SENSOR_NAME, 'Disconnect');
+    await cardUntil(MOCK_SENSOR_NAME, (t) => (t?.includes('Available') ?? false) && !t!.includes('Connected'), 15_000);
+  }
+
+  test('acquire answered 409: "… is in use by another station.", no Connect', async () => {
+    await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Available') ?? false);
+    await recordPageCalls(app);
+    standins.cloud.faults.add({ method: 'POST', path: LEASE, status: 409, body: { message: 'Device is in use' }, times: 1 });
+    await clickInCard(MOCK_SENSOR_NAME, 'Connect');
+    const inUse = `${MOCK_SENSOR_NAME} is in use by another station.`;
+    expect(await seen(inUse)).toContain(inUse);
+    // The acquire was answered; the sensor was looked for but never connected.
+    expect(await until(async () => leaseCalls('POST').at(-1)?.fault, (f) => f === 'status 409', 5000)).toBe('status 409');
+    expect(await pageCalls(app)).not.toContain(CONNECT_CALL);
+    expect(await cardText(MOCK_SENSOR_NAME)).not.toContain('Connected');
+    expect(heldLease()).toBeUndefined();
+  }, 60_000);
+
+  test('acquire answered 503: the warning, a connection without a lease, no renewals', async () => {
+    standins.cloud.faults.add({ method: 'POST', path: LEASE, status: 503, body: { message: 'Unavailable' }, times: 1 });
+    await recordPageCalls(app);
+    await connectMock();
+    expect(await seen(UNRESERVED)).toContain(UNRESERVED);
+    expect(await pageCalls(app)).toContain(CONNECT_CALL);
+    expect(heldLease()).toBeUndefined();
+    // Longer than one renewal period: nothing renews a lease that was never held.
+    const renewalsBefore = leaseCalls('PUT').length;
+    await new Promise((r) => setTimeout(r, 12_000));
+    expect(leaseCalls('PUT')).toHaveLength(renewalsBefore);
+    await disconnectMock();
+  }, 60_000);
+
+  test('renewals failing with 503 past the lease life while another station acquires: the next renewal\'s 409 disconnects', async () => {
+    standins.cloud.settings.leaseTtlMs = 12_000;
+    try {
+      await connectMock();
+      const mine = heldLease();
+      expect(mine?.userId).toBe(DEMO_ACCOUNTS.owner.id);
+      standins.cloud.faults.add({ method: 'PUT', path: LEASE, status: 503, body: { message: 'Unavailable' }, times: 2 });
+      const disconnectsBefore = await disconnects();
+      // The renewals fail until the lease has run out; then the other station may take it.
+      await until(async () => (heldLease()?.expiresAt ?? 0) < Date.now(), (gone) => gone, 30_000);
+      const taken = await otherStation('POST', LEASE, { organizationId: NORTH_CLINIC.id, station: 'Front desk' });
+      expect(taken.status).toBe(201);
+      expect(await seen(TAKEN_OVER, 25_000)).toContain(TAKEN_OVER);
+      expect(await until(disconnects, (n) => n > disconnectsBefore, 5000)).toBeGreaterThan(disconnectsBefore);
+      const renewals = leaseCalls('PUT').map((r) => r.status);
+      expect(renewals.slice(-3)).toEqual([503, 503, 409]);
+      expect(await until(headerText, (t) => !t.includes(MOCK_SENSOR_NAME))).not.toContain(MOCK_SENSOR_NAME);
+      const released = await otherStation('POST', `${LEASE}/release`, { organizationId: NORTH_CLINIC.id, token: (taken.body as { token: string }).token });
+      expect(released.status).toBe(200);
+    } finally {
+      standins.cloud.settings.leaseTtlMs = undefined;
+      standins.cloud.faults.clear();
+    }
+  }, 90_000);
+
   test('sign-out with the sensor leased: Disconnect, one release with the held token, nothing left', async () => {
     await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Available') ?? false);
     await connectMock();
@@ -215,6 +277,7 @@ describe('clinic devices in the real window', () => {
     const disconnectsBefore = await disconnects();
     const releasesBefore = leaseCalls('POST', '/release').length;
 
+    await toastsGone(app.session);
     await signOutThroughMenu(app.session);
     expect(await until(() => path(app), (p) => p === '/auth/login', 15_000)).toBe('/auth/login');
 
@@ -227,4 +290,26 @@ describe('clinic devices in the real window', () => {
     const persisted = await app.session.execute<string | null>(`return localStorage.getItem('persist:device')`);
     if (persisted) expect(JSON.parse(JSON.parse(persisted).device ?? 'null')).toBeNull();
   }, 60_000);
+
+  test('sign-out with the link left up still ends within the disconnect bound', async () => {
+    await signInThroughEmulator(DEMO_ACCOUNTS.owner);
+    await app.session.navigate('app://localhost/devices');
+    await waitForPage(app);
+    await splashGone(app);
+    await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Available') ?? false, 20_000);
+    await connectMock();
+    await bluez.control('KeepLinkOnDisconnect', SENSOR, 1);
+    try {
+      const disconnectsBefore = await disconnects();
+      await toastsGone(app.session);
+    await signOutThroughMenu(app.session);
+      // The Disconnect is answered but the link stays; the sign-out goes on after its 3000 ms bound.
+      expect(await until(() => path(app), (p) => p === '/auth/login', 20_000)).toBe('/auth/login');
+      expect(await disconnects()).toBeGreaterThan(disconnectsBefore);
+      const persisted = await app.session.execute<string | null>(`return localStorage.getItem('persist:device')`);
+      if (persisted) expect(JSON.parse(JSON.parse(persisted).device ?? 'null')).toBeNull();
+    } finally {
+      await bluez.control('KeepLinkOnDisconnect', SENSOR, 0);
+    }
+  }, 90_000);
 });

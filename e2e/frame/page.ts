@@ -97,3 +97,11 @@ export async function settled(app: Velmora, css: string | Locator, stillMs = 300
   );
   if (!still) throw new Error(`the element did not settle in the window (last seen ${last})`);
 }
+
+/** Waits until no toast is showing: toasts sit over the user menu's corner. */
+export async function toastsGone(session: WebDriverSession, timeoutMs = 15_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline && (await session.execute<number>(`return document.querySelectorAll('.p-toast-message').length`)) > 0) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

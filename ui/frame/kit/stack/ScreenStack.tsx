@@ -18,6 +18,7 @@ import { getPlatform } from '../../platform/platformInfo';
 import { ANDROID_POP, ANDROID_PUSH, IOS_POP, IOS_PUSH, belowLayerLook, topLayerLook, type LayerLook } from './stackMotion';
 import { judgeCandidate, releasePops, smoothVelocity, startsCandidate, type SwipeTrack } from './edgeSwipe';
 import { registerStack } from './backButton';
+import { useSwipeScrollBlock } from './useSwipeScrollBlock';
 
 export interface PushedScreen {
   key: string;
@@ -270,16 +271,7 @@ export function ScreenStack({ children, className }: ScreenStackProps) {
     });
   };
 
-  // The browser's own horizontal touch scrolling stays off while a swipe is active.
-  useEffect(() => {
-    const area = areaRef.current;
-    if (!area || !ios) return undefined;
-    const block = (event: TouchEvent) => {
-      if (swipeRef.current?.active && event.cancelable) event.preventDefault();
-    };
-    area.addEventListener('touchmove', block, { passive: false });
-    return () => area.removeEventListener('touchmove', block);
-  }, [ios]);
+  useSwipeScrollBlock(areaRef, swipeRef, ios);
 
   const layers: ReactNode[] = [children, ...screens.map((s) => s.node)];
   const keys = ['__base__', ...screens.map((s) => s.key)];
