@@ -46,7 +46,8 @@ export const routes: RouteObject[] = [
     path: '/',
     element: <RootLayout onSignedOut={runSignOutCleanup} />,
     children: [
-      { index: true, element: <InterimPage title="Velmora" /> },
+      // Shows nothing: the root layout's sign-in watcher sends the visitor on.
+      { index: true, element: null },
       ...authRoutes,
       signedIn,
       { path: '*', element: <InterimPage title="Velmora" /> },

@@ -56,12 +56,12 @@ function ChooseScreen({ page }: { page: WelcomeApi }) {
               </div>
             </div>
           ))}
-          {!page.loading && page.list.length === 0 ? (
+          {(page.checked || !page.loading) && page.list.length === 0 ? (
             <div className="auth-card">
               <strong>Joining a clinic?</strong>
               <span>{`Ask the clinic to invite ${page.email ?? 'your email'}. The invitation shows up here.`}</span>
               <AuthLink onClick={page.reload}>
-                <i className={page.loading ? 'pi pi-refresh pi-spin' : 'pi pi-refresh'} aria-hidden="true" /> Check again
+                <i className={page.loading ? 'pi pi-refresh pi-spin' : 'pi pi-refresh'} aria-hidden="true" data-testid="check-again-icon" /> Check again
               </AuthLink>
             </div>
           ) : null}

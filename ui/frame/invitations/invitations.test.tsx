@@ -271,6 +271,27 @@ describe('/auth/welcome', () => {
     expect(screen.getByRole('button', { name: /I own a clinic/ })).toBeInTheDocument();
   });
 
+  it('"Check again" keeps the card with its icon spinning, then lists what arrived', async () => {
+    answer('GET /api/user/organizations', { body: [] });
+    answer('GET /v2/invitations/mine', { body: [] });
+    openWelcome(createAuthHarness());
+    const check = await screen.findByRole('button', { name: 'Check again' });
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    server.use(
+      http.get(`${TEST_API}/v2/invitations/mine`, async () => {
+        await held;
+        return HttpResponse.json([pending]);
+      }, { once: true }),
+    );
+    await userEvent.click(check);
+    await waitFor(() => expect(screen.getByTestId('check-again-icon')).toHaveClass('pi-spin'));
+    expect(screen.getByText('Joining a clinic?')).toBeInTheDocument();
+    release();
+    expect(await screen.findByTestId('invitation-card')).toHaveTextContent('Bay Clinic');
+    expect(screen.queryByText('Joining a clinic?')).toBeNull();
+  });
+
   it.each(['ios', 'android'])('on %s offers no clinic creation', async (platform) => {
     const bridge = installFakeBridge({ platform });
     try {

@@ -25,6 +25,8 @@ export function useWelcome() {
   const [email, setEmail] = useState<string | null>(null);
   const [list, setList] = useState<Invitation[]>([]);
   const [loading, setLoading] = useState(false);
+  // After the first answer the empty-list card stays through a reload ("Check again" spins).
+  const [checked, setChecked] = useState(false);
   const [loadError, setLoadError] = useState('');
   const [answerError, setAnswerError] = useState('');
   const [answering, setAnswering] = useState<{ token: string; accept: boolean } | null>(null);
@@ -41,6 +43,7 @@ export function useWelcome() {
       setLoadError(LOAD_FAILED_TEXT);
     } finally {
       setLoading(false);
+      setChecked(true);
     }
   };
 
@@ -98,6 +101,7 @@ export function useWelcome() {
     displayName: identity.currentUser()?.displayName ?? '',
     list,
     loading,
+    checked,
     banner: answerError || loadError,
     answering,
     canCreateClinic,
