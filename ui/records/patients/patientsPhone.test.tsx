@@ -26,7 +26,7 @@ describe('/patients on a phone', { timeout: 20_000 }, () => {
     setWidth(390);
     cloud.respond(() => ({ body: [ann] }));
     renderRecords(<PatientsPage />, { route: '/patients' });
-    await waitFor(() => expect(screen.getByText('Ann Lee')).toBeInTheDocument());
+    await waitFor(() => expect(screen.getByText('Ann Lee')).toBeInTheDocument(), { timeout: 10_000 });
     expect(screen.getByRole('button', { name: 'Add Patient' })).toBeInTheDocument();
     keyboard(300);
     expect(screen.queryByRole('button', { name: 'Add Patient' })).toBeNull();

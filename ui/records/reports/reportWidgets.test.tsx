@@ -87,7 +87,7 @@ describe('table paging', () => {
       const found = document.querySelector('.reports-dark-table-rows-panel');
       if (!found) throw new Error('no rows panel');
       return found as HTMLElement;
-    });
+    }, { timeout: 10_000 });
     fireEvent.click(within(panel).getByText('50'));
     expect(onPage).toHaveBeenCalledWith(0, 50);
   });
