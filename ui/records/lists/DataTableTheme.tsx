@@ -1,4 +1,7 @@
-// The style sheet that turns the kit's data table into one dark card, scoped to a class name.
+// The style sheet that turns the kit's data table into one dark card, scoped to a class name,
+// and the record tables' paginator whose rows-per-page panel that sheet styles.
+import { Dropdown, type DropdownChangeEvent } from 'primereact/dropdown';
+import type { PaginatorTemplate } from 'primereact/paginator';
 
 const BLUE_TINT = 'rgba(10, 132, 255, 0.12)';
 const BLUE_TINT_HOVER = 'rgba(10, 132, 255, 0.18)';
@@ -84,4 +87,27 @@ ${t}-rows-panel .p-dropdown-item.p-highlight { background: ${CURRENT} !important
 /** The style element to place next to a table carrying the class. */
 export function DataTableTheme({ className }: { className: string }) {
   return <style data-table-theme={className}>{dataTableTheme(className)}</style>;
+}
+
+const PAGINATOR_LAYOUT = 'FirstPageLink PrevPageLink PageLinks NextPageLink LastPageLink RowsPerPageDropdown CurrentPageReport';
+
+/**
+ * The paginator of a table carrying `className`. The kit's own rows-per-page dropdown takes no
+ * class for its panel, so it is drawn here with the "-rows-panel" class the theme styles.
+ */
+export function themedPaginator(className: string): PaginatorTemplate {
+  return {
+    layout: PAGINATOR_LAYOUT,
+    RowsPerPageDropdown: (options) => (
+      <Dropdown
+        value={options.value}
+        options={options.options}
+        onChange={(event: DropdownChangeEvent) => options.onChange(event as unknown as Parameters<typeof options.onChange>[0])}
+        appendTo={options.appendTo}
+        disabled={options.disabled}
+        aria-label="Rows per page"
+        panelClassName={`${className}-rows-panel`}
+      />
+    ),
+  };
 }

@@ -68,7 +68,7 @@ export function PatientHistory({ patientId, patient, onOpenReport }: PatientHist
           clinicianNames={names}
           sortBy={f.sort}
           hidePatientColumn
-              onSortChange={f.setSort}
+          onSortChange={f.setSort}
           onRowClick={(r) => onOpenReport(r.id)}
         />
       ) : list.reports.length === 0 ? (

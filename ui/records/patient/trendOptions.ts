@@ -1,8 +1,8 @@
 // The settings of the 30-day score trend.
-import type { ApexOptions } from 'apexcharts';
+import type { ChartOptions } from '../charts';
 import { TREND_WINDOW_MS, type TrendPoint } from './scoreLevel';
 
-export function trendOptions(points: TrendPoint[], color: string, now: number): ApexOptions {
+export function trendOptions(points: TrendPoint[], color: string, now: number): ChartOptions {
   return {
     chart: { type: 'area', height: 260, toolbar: { show: false }, background: 'transparent', zoom: { enabled: false } },
     series: [{ name: 'VYQ Score', data: points.map((p) => [p.x, p.y]) }],

@@ -4,7 +4,7 @@ import { useNavigate } from 'react-router';
 import { ContextMenu } from 'primereact/contextmenu';
 import { Sidebar } from 'primereact/sidebar';
 import type { MenuItem } from 'primereact/menuitem';
-import { AppButton, SearchBox, SelectField, useLoadingDialog, useMessageDialog, useScreenStack, useToast } from '../../frame/kit';
+import { AppButton, SearchBox, SelectField, useKeyboard, useLoadingDialog, useMessageDialog, useScreenStack, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { setPatient } from '../../frame/store/deviceSlice';
 import { emptyPatient, type Patient } from '../../frame/store/records';
@@ -34,6 +34,7 @@ export function PatientsPage() {
   const toast = useToast();
   const dialog = useMessageDialog();
   const loadingDialog = useLoadingDialog();
+  const keyboard = useKeyboard();
   const menu = useRef<ContextMenu>(null);
 
   const [search, setSearch] = useState('');
@@ -164,7 +165,8 @@ export function PatientsPage() {
           />
         </PullToRefresh>
       )}
-      {!layout.isDesktopOS && (
+      {/* The floating button would sit on the on-screen keyboard: hidden while it is up. */}
+      {!layout.isDesktopOS && !keyboard.visible && (
         <AppButton
           className={`patients-add-floating ${layout.isTabletLayout ? 'patients-add-tablet' : ''}`}
           icon="pi pi-plus"

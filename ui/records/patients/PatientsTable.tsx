@@ -5,7 +5,7 @@ import { Column } from 'primereact/column';
 import { LoadingIndicator } from '../../frame/kit';
 import type { Patient } from '../../frame/store/records';
 import { ABSENT, mediumDate, shortTime } from '../common/format';
-import { DataTableTheme } from '../lists';
+import { DataTableTheme, themedPaginator } from '../lists';
 import { PatientAvatar, ReadyPill } from './PatientRow';
 import { RowButton } from '../common/RowButton';
 
@@ -19,7 +19,6 @@ export interface PatientsTableProps {
 }
 
 const TABLE_CLASS = 'patients-dark-table';
-const PAGINATOR = 'FirstPageLink PrevPageLink PageLinks NextPageLink LastPageLink RowsPerPageDropdown CurrentPageReport';
 
 export function PatientsTable({ patients, loading, search, selectedId, onView, onMenu }: PatientsTableProps) {
   // Kept in the page, so a reload keeps the page position and size.
@@ -39,7 +38,7 @@ export function PatientsTable({ patients, loading, search, selectedId, onView, o
         rows={paging.rows}
         rowsPerPageOptions={[10, 25, 50]}
         onPage={(e: DataTablePageEvent) => setPaging({ first: e.first, rows: e.rows })}
-        paginatorTemplate={PAGINATOR}
+        paginatorTemplate={themedPaginator(TABLE_CLASS)}
         paginatorDropdownAppendTo="self"
         loading={loading}
         loadingIcon={<LoadingIndicator />}

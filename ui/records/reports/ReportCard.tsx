@@ -51,7 +51,8 @@ export function ReportCard({ report, clinicianName, selected, onClick, onOptions
               {age !== undefined ? `${age} yrs · ` : ''}R-{report.id}
             </div>
           </div>
-          <RowButton label="Report options" icon="pi pi-ellipsis-h" onPress={(event) => onOptionsClick?.(event, report)} />
+          {/* A list without report options (a patient's history) shows no button that does nothing. */}
+          {onOptionsClick && <RowButton label="Report options" icon="pi pi-ellipsis-h" onPress={(event) => onOptionsClick(event, report)} />}
         </div>
         <div className="report-card-description">{band.description}</div>
         <div className="report-card-foot">

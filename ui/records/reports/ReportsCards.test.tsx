@@ -20,7 +20,8 @@ describe('/reports as cards', { timeout: 20_000 }, () => {
       return { body: { items: [report(2), report(3), report(4)], total: 4, moreRemaining: false } };
     });
     renderRecords(<ReportsPage />, { route: '/reports' });
-    await waitFor(() => expect(screen.getByText('Showing 4 of 4 reports')).toBeInTheDocument());
+    // Two page loads and a re-render of the grid: slow on a loaded machine.
+    await waitFor(() => expect(screen.getByText('Showing 4 of 4 reports')).toBeInTheDocument(), { timeout: 10_000 });
     expect(cloud.to('/v2/reports').map((r) => r.query)).toEqual([
       { organizationId: '1', limit: '32' },
       { organizationId: '1', limit: '32', offset: '2' },

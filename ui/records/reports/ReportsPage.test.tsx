@@ -107,6 +107,20 @@ describe('/reports on the desktop', { timeout: 20_000 }, () => {
     await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/reports?reportId=3'));
   });
 
+  it('the row whose menu is open is highlighted until the menu closes; its command acts on that row', async () => {
+    setWidth(1280);
+    serve();
+    renderRecords(<ReportsPage />, { route: '/reports' });
+    await screen.findByText('1–25 of 150');
+    const row = () => screen.getByRole('button', { name: 'Options for report R-4' }).closest('tr')!;
+    fireEvent.click(screen.getByRole('button', { name: 'Options for report R-4' }));
+    const slow = { timeout: 10_000 };
+    await waitFor(() => expect(row()).toHaveClass('reports-row-selected'), slow);
+    fireEvent.click(await screen.findByText('Send to Patient', {}, slow));
+    await waitFor(() => expect(cloud.to('/api/auth/send-pdf-report/4')).toHaveLength(1), slow);
+    await waitFor(() => expect(row()).not.toHaveClass('reports-row-selected'), slow);
+  });
+
   it('filter Reset is disabled until a sidebar filter is set; the mine row toggles', async () => {
     setWidth(1280);
     serve();

@@ -213,8 +213,16 @@ export function ReportsPage() {
         {...f.panel}
         onClear={clearAll}
       />
-      <ReportContextMenu ref={menu} actions={actions} onHide={() => undefined} />
-      <ReportActionSheet visible={sheetOpen} onHide={() => setSheetOpen(false)} actions={actions} />
+      {/* The highlight follows the menu: a closed menu leaves no row or card marked. Its commands read the ref. */}
+      <ReportContextMenu ref={menu} actions={actions} onHide={() => setMenuReport(null)} />
+      <ReportActionSheet
+        visible={sheetOpen}
+        onHide={() => {
+          setSheetOpen(false);
+          setMenuReport(null);
+        }}
+        actions={actions}
+      />
       <SendToClinicianDialog clinician={sending.clinician} />
       <ReportDetailsDialog reportId={details.openId} onClose={details.close} />
     </div>

@@ -4,7 +4,7 @@ import { DataTable, type DataTablePageEvent, type DataTableSortEvent } from 'pri
 import { Column } from 'primereact/column';
 import { LoadingIndicator } from '../../frame/kit';
 import { ABSENT, initialsOf } from '../common/format';
-import { DataTableTheme } from '../lists';
+import { DataTableTheme, themedPaginator } from '../lists';
 import { ageAtScan, scanDateText } from './reportDates';
 import { MODE_PILLS, NO_PATIENT, SORT_KEYS, columnOf, modeOf, patientName, statusPill, type SortColumn } from './reportDisplay';
 import type { Report, ReportSort } from './reportRecords';
@@ -31,7 +31,6 @@ export interface ReportsTableProps {
 }
 
 const TABLE_CLASS = 'reports-dark-table';
-const PAGINATOR = 'FirstPageLink PrevPageLink PageLinks NextPageLink LastPageLink RowsPerPageDropdown CurrentPageReport';
 
 /** A header click: that column's key in the new direction; none after the third click. */
 export function sortAfterClick(field: string, order: number | null | undefined): ReportSort | null {
@@ -72,7 +71,7 @@ export function ReportsTable(props: ReportsTableProps) {
         rows={rows}
         totalRecords={total}
         rowsPerPageOptions={[10, 25, 50, 100]}
-        paginatorTemplate={PAGINATOR}
+        paginatorTemplate={themedPaginator(TABLE_CLASS)}
         currentPageReportTemplate="{first}–{last} of {totalRecords}"
         paginatorDropdownAppendTo="self"
         onPage={(e: DataTablePageEvent) => props.onPage(e.first, e.rows)}

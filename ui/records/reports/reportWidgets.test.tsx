@@ -1,10 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { ReportCard } from './ReportCard';
 import { DateRangePicker } from './DateRangePicker';
 import { customRange, rangeText, type DateRange } from './dateRange';
 import { cardScore, modeOf, patientName } from './reportDisplay';
-import { sortAfterClick } from './ReportsTable';
+import { ReportsTable, sortAfterClick } from './ReportsTable';
 import { suggestFor, suggestionLabels } from './nameSuggestions';
 import type { Report } from './reportRecords';
 
@@ -51,6 +51,12 @@ describe('ReportCard', () => {
     expect(onOptions).toHaveBeenCalledTimes(1);
     expect(onClick).not.toHaveBeenCalled();
   });
+
+  it('a list without report options (a patient history) shows no options button', () => {
+    render(<ReportCard report={{ id: 7, vyq_score: 60 }} />);
+    expect(screen.getByText(/R-7/)).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Report options' })).toBeNull();
+  });
 });
 
 describe('table sort clicks', () => {
@@ -65,6 +71,25 @@ describe('table sort clicks', () => {
     ['patient', -1, 'patient_za'],
   ])('%s %s → %s', (field, order, sort) => {
     expect(sortAfterClick(field, order)).toBe(sort);
+  });
+});
+
+describe('table paging', () => {
+  it('the rows-per-page panel carries the theme class, the page report reads "first–last of total"', async () => {
+    const onPage = vi.fn();
+    const rows: Report[] = Array.from({ length: 25 }, (_, i) => ({ id: i + 1, created_at: '2026-05-01T10:00:00.000Z', vyq_score: 50 }));
+    render(
+      <ReportsTable reports={rows} total={150} first={0} rows={25} loading={false} emptyMessage="" clinicianNames={{}} sortBy={null} onPage={onPage} onSortChange={() => undefined} onRowClick={() => undefined} />,
+    );
+    expect(screen.getByText('1–25 of 150')).toBeInTheDocument();
+    fireEvent.click(screen.getByLabelText('Rows per page').closest('.p-dropdown')!);
+    const panel = await vi.waitFor(() => {
+      const found = document.querySelector('.reports-dark-table-rows-panel');
+      if (!found) throw new Error('no rows panel');
+      return found as HTMLElement;
+    }, { timeout: 10_000 });
+    fireEvent.click(within(panel).getByText('50'));
+    expect(onPage).toHaveBeenCalledWith(0, 50);
   });
 });
 
