@@ -97,9 +97,24 @@ export class ProgramSession {
   }
 
   /** Ends the session and waits (a few seconds at most) for the program to be gone. */
+  /**
+   * Ends the session and waits until the program and its WebKit processes are gone: the
+   * network process writes local storage out as it ends, and a next start must find what
+   * this run stored (and no earlier instance to hand its link to).
+   */
   async close(): Promise<void> {
+    const processes = [this.pid, ...descendants(this.pid)];
     await this.driver.quit();
-    await eventually(() => (running(this.pid) ? undefined : true), 5_000).catch(() => undefined);
+    const gone = await eventually(() => (processes.some(running) ? undefined : true), 30_000).catch(() => false);
+    if (gone) return;
+    console.warn(`program ${this.pid} still running 30 s after its session ended; killed`);
+    for (const pid of processes.filter(running)) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // ended meanwhile
+      }
+    }
   }
 }
 
