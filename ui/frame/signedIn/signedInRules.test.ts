@@ -34,6 +34,7 @@ describe('navigation rules', () => {
     ['/settings', 'Settings', true],
     ['/devices', 'Settings', false],
     ['/super-monitor', 'Monitor', false],
+    ['/functional-profile', 'Settings', false],
     ['/reports/7', 'Reports', true],
     ['/patientsx', null, false],
   ])('tab bar on %j: active %j, shown %s', (path, tab, shown) => {
