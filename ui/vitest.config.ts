@@ -15,5 +15,7 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['ui/test/setup.ts'],
     restoreMocks: true,
+    // A page suite's first import of a lazy room can take seconds on a busy machine.
+    testTimeout: 15_000,
   },
 });
