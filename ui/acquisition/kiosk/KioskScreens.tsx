@@ -211,10 +211,10 @@ export function ScanningScreen({ flow }: { flow: KioskFlow }) {
   const elapsed = live?.elapsedSec ?? 0;
   const scanning = phase === 'scanning';
   let title = 'Hold Still';
-  let text = 'Keep the device steady. We\u2019re reading your heart rate variability.';
+  let text = "Keep the device steady. We're reading your heart rate variability.";
   if (phase === 'calibrating') {
     title = 'Calibrating…';
-    text = 'Hold still — we\u2019ll start as soon as your signal is stable.';
+    text = "Hold still — we'll start as soon as your signal is stable.";
   } else if (scanning && live?.contact !== 'OK' && elapsed > KIOSK.noPulseAfterSec) {
     title = 'No Pulse Detected';
     text = 'Place both thumbs firmly on the device';

@@ -325,11 +325,13 @@ describe('outcomes', () => {
     expect(screen.getByRole('button', { name: 'High Stress' }).getAttribute('aria-pressed')).toBe('true');
   });
 
-  it('"Cancel Scan" late in the scan: the tick that would have finished it uploads nothing', async () => {
+  it('"Cancel Scan" late in the scan (after the calibrating and scanning texts): the tick that would have finished it uploads nothing', async () => {
     await toContext();
     await click('Start Scan');
     await advance(5000);
+    expect(await untilText("Hold still — we'll start as soon as your signal is stable.")).toBeTruthy();
     for (let i = 0; i < 200 && !/^0:0\d$/.test(screen.queryByTestId('kiosk-clock')?.querySelector('strong')?.textContent ?? ''); i++) await advance(500);
+    expect(screen.getByText("Keep the device steady. We're reading your heart rate variability.")).toBeTruthy();
     await click('Cancel Scan');
     await advance(200_000);
     expect(uploads()).toHaveLength(0);

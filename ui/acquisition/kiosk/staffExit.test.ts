@@ -166,6 +166,25 @@ describe('Google on Linux', () => {
     expect(t.shown.succeeded).toBe(1);
   });
 
+  it('hiding while the window is still being paused opens no sheet and resumes after the pause', async () => {
+    let paused: () => void = () => undefined;
+    const t = linuxExit();
+    t.deps.pause = () =>
+      new Promise<void>((resolve) => {
+        t.window.push('pause');
+        paused = resolve;
+      });
+    const done = t.exit.press('google');
+    await vi.waitFor(() => expect(t.window).toEqual(['pause']));
+    t.exit.hidden();
+    paused();
+    await done;
+    await t.settle();
+    expect(t.sessions).toHaveLength(0);
+    expect(t.window).toEqual(['pause', 'resume']);
+    expect(t.shown).toEqual({ running: null, error: '', succeeded: 0 });
+  });
+
   it('a press while an attempt runs starts nothing', async () => {
     const t = linuxExit();
     void t.exit.press('google');

@@ -54,6 +54,7 @@ export interface StaffExit {
 
 // The attempt has handed over to another page or to a deep link; nothing more to do now.
 const HANDED_OVER = Symbol('handed over');
+const ABANDONED_TEXT = 'The exit attempt ended before its sign-in sheet opened.';
 
 export function createStaffExit(deps: StaffExitDeps, view: StaffExitView, email: () => string): StaffExit {
   let attempts = 0;
@@ -85,9 +86,12 @@ export function createStaffExit(deps: StaffExitDeps, view: StaffExitView, email:
 
   /** Runs a system sheet with the window lock paused; resumes whatever happened. */
   async function underSheet<T>(id: number, sheet: () => Promise<T>): Promise<T> {
-    await deps.pause();
+    // Claimed before the pause is asked for: a hiding meanwhile must resume it.
     pausedBy = id;
     try {
+      await deps.pause();
+      // Hidden (or replaced) while the window was being paused: open no sheet for it.
+      if (id !== current) throw new Error(ABANDONED_TEXT);
       return await sheet();
     } finally {
       if (pausedBy === id) {

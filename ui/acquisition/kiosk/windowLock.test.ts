@@ -181,6 +181,17 @@ describe('window lock', () => {
     expect(w.calls).toEqual(['isFullscreen', 'fullscreen(true)']);
   });
 
+  it('a resume after an unlock puts nothing back: the kiosk went while a sign-in sheet was up', async () => {
+    const { w, lock } = setUp();
+    await lock.lock();
+    await lock.pause();
+    await lock.unlock();
+    w.calls = [];
+    await lock.resume();
+    expect(w.calls).toEqual([]);
+    expect(w.full).toBe(false);
+  });
+
   it('an unlock and a lock asked at once end locked, in order, with one guard', async () => {
     const { w, lock } = setUp();
     await lock.lock();

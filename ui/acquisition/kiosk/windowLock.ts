@@ -126,6 +126,12 @@ export function createKioskWindowLock(control: WindowControl, options: KioskWind
     resume: () =>
       enqueue(async () => {
         if (!pausesWindow(platform())) return;
+        // Unlocked since the pause (the kiosk has gone, or an administrator's was never locked):
+        // putting the sheet's window back would lock a window that must stay free.
+        if (exiting) {
+          paused = false;
+          return;
+        }
         try {
           await fullscreen(true);
           await control.setDecorations(false);
