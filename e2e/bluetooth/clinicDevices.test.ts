@@ -22,6 +22,9 @@ const API_KEY = 'demo-velmora-local-emulator-web-api-key';
 const TAKEN_OVER = 'Another station is now using this device. It was disconnected here.';
 const UNRESERVED = 'Could not reserve the device. Connecting without a reservation.';
 const CONNECT_CALL = 'plugin:gattway|connect';
+// The sign-out's wait for a disconnect, and the warning a failed one leaves.
+const SIGN_OUT_DISCONNECT_BOUND_MS = 3000;
+const DISCONNECT_WARNING = 'Could not disconnect the device on sign out:';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -164,6 +167,7 @@ describe('clinic devices in the real window', () => {
     expect(await until(() => path(app), (p) => p === '/devices')).toBe('/devices');
 
     expect(await seen(`2 devices in ${NORTH_CLINIC.name}`, 20_000)).toContain(`2 devices in ${NORTH_CLINIC.name}`);
+    expect(await bodyText()).toContain('Your Devices');
     expect(await cardText(MOCK_SENSOR_NAME)).toContain('Available');
     const front = await cardText('JQX600-Front');
     expect(front).toContain('In use by Bo Chen · Front desk');
@@ -291,7 +295,7 @@ describe('clinic devices in the real window', () => {
     if (persisted) expect(JSON.parse(JSON.parse(persisted).device ?? 'null')).toBeNull();
   }, 60_000);
 
-  test('sign-out with the link left up still ends within the disconnect bound', async () => {
+  test('sign-out with the link left up: the 3000 ms bound ends the wait', async () => {
     await signInThroughEmulator(DEMO_ACCOUNTS.owner);
     await app.session.navigate('app://localhost/devices');
     await waitForPage(app);
@@ -302,14 +306,29 @@ describe('clinic devices in the real window', () => {
     try {
       const disconnectsBefore = await disconnects();
       await toastsGone(app.session);
-    await signOutThroughMenu(app.session);
-      // The Disconnect is answered but the link stays; the sign-out goes on after its 3000 ms bound.
+      // A failed disconnect ends the wait at once with this warning; the bound ends it silently.
+      await app.session.execute(
+        `window.__signOutWarnings = [];
+         const warn = console.warn;
+         console.warn = (...args) => { window.__signOutWarnings.push(String(args[0])); warn.apply(console, args); };`,
+      );
+      const started = Date.now();
+      await signOutThroughMenu(app.session);
       expect(await until(() => path(app), (p) => p === '/auth/login', 20_000)).toBe('/auth/login');
+      const waited = Date.now() - started;
+
+      // Disconnect was answered, yet the link is still up: the native call is still waiting
+      // for the link's disconnect event, so only the bound can have let the sign-out go on.
       expect(await disconnects()).toBeGreaterThan(disconnectsBefore);
+      expect(Boolean(await bluez.control('LinkUp', SENSOR))).toBe(true);
+      expect(await app.session.execute<string[]>('return window.__signOutWarnings')).not.toContain(DISCONNECT_WARNING);
+      expect(waited).toBeGreaterThanOrEqual(SIGN_OUT_DISCONNECT_BOUND_MS);
       const persisted = await app.session.execute<string | null>(`return localStorage.getItem('persist:device')`);
       if (persisted) expect(JSON.parse(JSON.parse(persisted).device ?? 'null')).toBeNull();
     } finally {
       await bluez.control('KeepLinkOnDisconnect', SENSOR, 0);
+      // The link goes after all; the native call that waited for it ends.
+      await bluez.control('DropLink', SENSOR);
     }
   }, 90_000);
 });

@@ -19,7 +19,7 @@ start, over and over) instead of the built-in trace; the built-in trace's R wave
 too tall for the scan engine's contact check, so it never calibrates.
 Control methods on org.bluez.Mock: AddSensor, AddSensorWithUuids, DropLink,
 DropLinkOnAcquire, ForgetDevice, SetAdapterPowered, PacketsSent, FailConnect, SetRate,
-StreamStart, SendTimes, KeepLinkOnDisconnect, DisconnectCalls, SamplesSent.
+StreamStart, SendTimes, KeepLinkOnDisconnect, DisconnectCalls, LinkUp, SamplesSent.
 '''
 
 import array
@@ -441,6 +441,12 @@ def KeepLinkOnDisconnect(_self, address, keep):
 def DisconnectCalls(_self, address):
     '''How many Disconnect calls the device has answered.'''
     return dbus.UInt32(sensors[_device_path(address)].disconnect_calls)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='s', out_signature='b')
+def LinkUp(_self, address):
+    '''Whether the device's link is up (its Connected property).'''
+    return dbus.Boolean(mockobject.objects[_device_path(address)].props[DEVICE_IFACE]['Connected'])
 
 
 @dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='su', out_signature='an')
