@@ -36,8 +36,9 @@ export function createDeviceCleanup(deps: DeviceCleanupDeps): () => Promise<void
 
   const run = async () => {
     try {
-      // A scan kept for a resend belongs to the user signing out.
-      if (deps.getState().keptScan.scan) deps.dispatch(clearKeptScan());
+      // A scan kept for a resend belongs to the user signing out; so does one whose upload is
+      // still on its way (the clearing tells its failure not to keep it).
+      deps.dispatch(clearKeptScan());
       const { device, patient } = deps.getState().device;
       if (!device && (patient?.id === null || patient?.id === undefined)) return;
       if (device?.type === 'bluetooth') {

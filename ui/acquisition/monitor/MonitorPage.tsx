@@ -204,7 +204,8 @@ export function MonitorPage() {
   };
 
   const start = () => {
-    if (scanActiveRef.current || countdown > 0) return;
+    // One upload at a time: a scan ending while a resend is on its way would have nowhere to go.
+    if (scanActiveRef.current || countdown > 0 || store.getState().keptScan.sending) return;
     if (store.getState().device.patient.id === null) {
       toast.warning(MonitorTexts.noPatient);
       return;
@@ -334,7 +335,12 @@ export function MonitorPage() {
         Stop Scan
       </AppButton>
     );
-  else mainButton = <AppButton onClick={start}>Start Scan</AppButton>;
+  else
+    mainButton = (
+      <AppButton onClick={start} disabled={upload.sending}>
+        Start Scan
+      </AppButton>
+    );
 
   return (
     <div className="monitor-page" data-testid="monitor-page">
@@ -377,7 +383,16 @@ export function MonitorPage() {
         <section className="monitor-card" aria-label="Heart Rate">
           <div style={{ display: 'flex', justifyContent: 'space-between' }}>
             <h2>
-              <i className={`pi pi-heart-fill${scanActive ? ' monitor-heart-active' : ''}`} aria-hidden="true" /> Heart Rate
+              <span className="monitor-heart" aria-hidden="true">
+                <i className={`pi pi-heart-fill${scanActive ? ' monitor-heart-active' : ''}`} />
+                {scanActive && (
+                  <>
+                    <span className="monitor-heart-ring" />
+                    <span className="monitor-heart-ring" />
+                  </>
+                )}
+              </span>{' '}
+              Heart Rate
             </h2>
             {calibrating ? <span>Calibrating…</span> : rate > 0 ? <span>Live</span> : <span className="monitor-rate-badge-off">No Rate Detected</span>}
           </div>

@@ -10,7 +10,7 @@ import type { StateStore } from '../../frame/store/stateStore';
 import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
 import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
 import { createDeviceCleanup } from '../bluetooth/cleanupDeviceOnSignOut';
-import { DEMO_ADDRESS } from '../bluetooth/sensorProfile';
+import { DEMO_ADDRESS, LinkTexts } from '../bluetooth/sensorProfile';
 import { RozevAzuriro } from '../engine/rozevAzuriro';
 import { renderScanPage, TEST_API } from '../testing/scanPageHarness';
 import { MonitorPage } from './MonitorPage';
@@ -137,6 +137,23 @@ describe('countdown and stop', () => {
 });
 
 describe('a whole scan', () => {
+  it('the sensor forgotten as the scan ends: the body still names it and the report opens', async () => {
+    const getResult = RozevAzuriro.prototype.getResult;
+    vi.spyOn(RozevAzuriro.prototype, 'getResult').mockImplementation(function (this: RozevAzuriro) {
+      const result = getResult.call(this);
+      if (result) store.dispatch(clearDevice());
+      return result;
+    });
+    mount();
+    await click('Start Scan');
+    for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
+    await advance(2000);
+    expect(posts()).toHaveLength(1);
+    expect((posts()[0].body as { device_name: string }).device_name).toBe('JQX600-Velmora');
+    expect(toastMessages().filter((t) => t.startsWith('Scan aborted'))).toEqual([]);
+    expect(location()).toBe('/reports?reportId=501');
+  });
+
   it('"Now": one POST for the scan, straight to the report; the body names the sensor taken at start', async () => {
     mount();
     expect(screen.getByText('90 Sec Duration · Source: BLUETOOTH')).toBeTruthy();
@@ -218,6 +235,42 @@ describe('kept scan', () => {
     expect((posts()[1].body as { device_name: string }).device_name).toBe('JQX600-Velmora');
     expect(store.getState().keptScan.scan).toBeNull();
     expect(location()).toBe('/reports?reportId=501');
+  });
+
+  it('an upload answered 401 signs out and keeps nothing for whoever signs in next', async () => {
+    answers = [{ status: 401, body: { message: 'Session invalid' } }];
+    // As in the window: the sign-out's clean-up runs before the failure reaches the page.
+    const cleanupAtSignOut = createDeviceCleanup({ getState: store.getState, dispatch: store.dispatch, disconnect: async () => undefined });
+    const identity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: () => cleanupAtSignOut() };
+    renderScanPage(store, <StrictMode><MonitorPage /></StrictMode>, '/monitor', identity);
+    await click('Start Scan');
+    for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
+    await advance(100);
+    expect(toastMessages()).toContain('Session invalid');
+    expect(store.getState().keptScan.scan).toBeNull();
+    expect(screen.queryByText('Scan not uploaded')).toBeNull();
+  });
+
+  it('a resend still on its way when the page is left and opened again is not sent a second time', async () => {
+    answers = [
+      { status: 503, body: {} },
+      { status: 200, body: { id: 501, aiInsights: { vyqScore: 70, metrics: {} } }, delayMs: 5000 },
+    ];
+    await scanToFailure();
+    await click('Resend scan');
+    await advance(100);
+    expect(posts()).toHaveLength(2);
+    cleanup();
+    mount();
+    const resend = screen.getByRole('button', { name: /Resend scan/ });
+    expect(resend).toBeDisabled();
+    expect(screen.getByRole('button', { name: 'Start Scan' })).toBeDisabled();
+    await act(async () => fireEvent.click(resend));
+    await advance(6000);
+    expect(posts()).toHaveLength(2);
+    expect(store.getState().keptScan.scan).toBeNull();
+    expect(screen.queryByText('Scan not uploaded')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Start Scan' })).not.toBeDisabled();
   });
 
   it('sign-out drops the kept scan', async () => {
@@ -321,6 +374,22 @@ describe('a lost sensor', () => {
     expect(bridge.callsOf('plugin:gattway|unsubscribe').length).toBeGreaterThan(before);
     expect(screen.getByText('No Device Connecteds')).toBeTruthy();
     await advance(120_000);
+    expect(posts()).toHaveLength(0);
+  });
+
+  it('a failed subscription toasts its message; the scan runs on until the engine gives up', async () => {
+    realSensor();
+    bridge.on('plugin:gattway|subscribe', () => {
+      throw 'Notify refused';
+    });
+    mount();
+    await click('Start Scan');
+    await advance(6000);
+    expect(toastMessages()).toContain(LinkTexts.notificationsFailed);
+    expect(screen.getByRole('button', { name: 'Stop Scan' })).toBeTruthy();
+    await advance(46_000);
+    expect(toastMessages()).toContain('Scan aborted: Could not detect a stable heartbeat in 45s');
+    expect(screen.getByRole('button', { name: 'Start Scan' })).toBeTruthy();
     expect(posts()).toHaveLength(0);
   });
 

@@ -7,8 +7,11 @@ import { createTestStore } from '../../frame/testing/pageHarness';
 import { renderScanPage } from '../testing/scanPageHarness';
 import { DEMO_ADDRESS } from '../bluetooth/sensorProfile';
 import type { LiveUpdate } from '../engine/types';
+import { directSectionTimer, setSectionTimer, timeSection } from '../engine/sectionTimer';
+import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
 import { liveUpdate } from '../testing/liveUpdate';
 import { durationText, engineeringStatus, tickValues } from './engineeringText';
+import { MonitorPage } from './MonitorPage';
 import { SuperMonitorPage } from './SuperMonitorPage';
 
 const update = liveUpdate;
@@ -72,6 +75,25 @@ describe('page with the demo sensor', () => {
 
   const canvasName = () => screen.getByRole('img').getAttribute('aria-label') ?? '';
   const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+
+  // Both scanning pages time the engine's sections and watch for stalls while they are shown.
+  it.each([
+    ['/super-monitor', <SuperMonitorPage key="s" />],
+    ['/monitor', <MonitorPage key="m" />],
+  ])('%s installs the profiler\'s section timer and arms the stall detector until it is left', (route, page) => {
+    setSectionTimer(directSectionTimer);
+    const disarm = vi.fn();
+    const arm = vi.spyOn(EcgPerfProfiler, 'armStallDetector').mockReturnValue(disarm);
+    const timed = vi.spyOn(EcgPerfProfiler, 'sectionTimer').mockImplementation((_label, work) => work());
+    const { unmount } = renderScanPage(store, page, route);
+    expect(arm).toHaveBeenCalledTimes(1);
+    timeSection('probe', () => 1);
+    expect(timed).toHaveBeenCalledWith('probe', expect.any(Function));
+    expect(disarm).not.toHaveBeenCalled();
+    unmount();
+    expect(disarm).toHaveBeenCalledTimes(1);
+    setSectionTimer(directSectionTimer);
+  });
 
   it('without a device start means connect: the dialog opens', () => {
     renderScanPage(store, <SuperMonitorPage />, '/super-monitor');

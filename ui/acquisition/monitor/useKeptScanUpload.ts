@@ -1,8 +1,10 @@
 // Posting a scan body for its patient and clinic, one request at a time; a failure keeps the body for a resend.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useStore } from 'react-redux';
 import { useToast } from '../../frame/kit';
-import { clearKeptScan, keepScan, type KeptScan } from '../../frame/store/keptScanSlice';
-import { useAppDispatch } from '../../frame/store/storeHooks';
+import { clearKeptScan, keepScan, setScanSending, type KeptScan } from '../../frame/store/keptScanSlice';
+import type { RootState } from '../../frame/store/stateStore';
+import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { readLenientNumber, useRecordServices } from '../../records';
 import type { ScanSubmission } from '../hrv/scanSubmission';
 import { errorText } from './errorText';
@@ -21,18 +23,19 @@ export interface UploadOutcome {
 export function useKeptScanUpload() {
   const { reports } = useRecordServices();
   const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
   const toast = useToast();
   const [stage, setStage] = useState<OverlayStage | null>(null);
   const [outcome, setOutcome] = useState<UploadOutcome | null>(null);
-  const [sending, setSending] = useState(false);
-  const inFlight = useRef(false);
+  const sending = useAppSelector((s) => s.keptScan.sending);
 
   const send = useCallback(
     async (scan: KeptScan): Promise<void> => {
-      // No idempotency key exists: a second request could make a second record.
-      if (inFlight.current) return;
-      inFlight.current = true;
-      setSending(true);
+      // No idempotency key exists: a second request could make a second record. The flag lives in
+      // the store, so a visit of the page after leaving one mid-request sees it too.
+      if (store.getState().keptScan.sending) return;
+      dispatch(setScanSending(true));
+      const clearings = store.getState().keptScan.clearings;
       setOutcome(null);
       setStage('uploading');
       const analyzing = setTimeout(() => setStage((s) => (s === 'uploading' ? 'analyzing' : s)), ANALYZING_AFTER_MS);
@@ -51,13 +54,13 @@ export function useKeptScanUpload() {
         clearTimeout(analyzing);
         setStage(null);
         toast.error(errorText(error));
-        dispatch(keepScan(scan));
+        // A failure that signed the user out (or came after a sign-out) leaves nothing behind.
+        if (store.getState().keptScan.clearings === clearings) dispatch(keepScan(scan));
       } finally {
-        inFlight.current = false;
-        setSending(false);
+        dispatch(setScanSending(false));
       }
     },
-    [reports, dispatch, toast],
+    [reports, dispatch, store, toast],
   );
 
   const reset = useCallback(() => {

@@ -11,9 +11,10 @@ import { createPatientService, createReportService, RecordServicesProvider, type
 
 export const TEST_API = 'http://api.test';
 
-const identity: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
+const signedIn: ApiIdentity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: async () => undefined };
 
-export function scanPageServices(): RecordServices {
+/** `identity` stands for the identity service behind the API client (a test may sign out through it). */
+export function scanPageServices(identity: ApiIdentity = signedIn): RecordServices {
   const v1 = createApiClient({ base: `${TEST_API}/api`, identity });
   const v2 = createApiClient({ base: `${TEST_API}/v2`, identity });
   return { patients: createPatientService(v1), reports: createReportService(v1, v2, async () => undefined) };
@@ -24,11 +25,11 @@ function LocationProbe() {
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
 
-export function renderScanPage(store: StateStore, page: ReactElement, route = '/monitor') {
+export function renderScanPage(store: StateStore, page: ReactElement, route = '/monitor', identity?: ApiIdentity) {
   return render(
     <Provider store={store}>
       <FeedbackProviders>
-        <RecordServicesProvider services={scanPageServices()}>
+        <RecordServicesProvider services={scanPageServices(identity)}>
           <MemoryRouter initialEntries={[route]}>
             <Routes>
               <Route path={route} element={page} />
