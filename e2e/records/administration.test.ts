@@ -6,10 +6,11 @@ import type { LogEntry, Seed } from '../../standins/cloud/server.mjs';
 import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { pageTools } from '../acquisition/pageTools';
 import { lookupAccount, passwordWorks } from '../frame/identityAccounts';
-import { signOutThroughMenu, splashGone, storedSession } from '../frame/page';
+import { settled, signOutThroughMenu, splashGone, storedSession } from '../frame/page';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { byText } from '../lib/webdriver';
 import { testDesktop, type TestDesktop } from '../plugins/desktop';
 import { programPath } from '../plugins/session';
 
@@ -466,7 +467,10 @@ describe.skipIf(!program)('clinic administration in the window', () => {
     await app.session.clickText('Continue with email');
     await app.session.type('input[placeholder="Enter your email"]', ANN.email);
     await app.session.type('input[placeholder="Enter your password"]', 'Fresh-pass-2');
-    await app.session.clickText('Sign In');
+    // The e-mail page slides in over the sign-in page: a click on the way is refused.
+    const signIn = byText('Sign In', 'button');
+    await settled(app, signIn);
+    await app.session.click(signIn);
     expect(await shows('Account has been deactivated', 30_000)).toContain('Account has been deactivated');
     expect(await path()).toMatch(/^\/auth\//);
   }, 300_000);

@@ -64,7 +64,7 @@ export { AddressService, createAddressService, type Address, type AddressService
 export { buildOrganizationMember, type OrganizationMember } from './organization/organizationMember';
 export { ReferralService, createReferralService, type ReferralServiceApi } from './settings/referralService';
 export { AdminServicesProvider, useAdminServices, type AdminServices } from './common/AdminServices';
-export { SettingsScreens, useSettingsNavigate, provideSettingsScreen } from './settings/settingsScreens';
+export { SettingsScreens, useSettingsNavigate } from './settings/settingsScreens';
 
 export { ReportDetails, type ReportDetailsProps } from './details/ReportDetails';
 export { ReportDetailsPage } from './details/ReportDetailsPage';

@@ -61,6 +61,8 @@ describe('BillingPage', () => {
     expect(cloud.seen.find((s) => s.method === 'DELETE')?.query).toEqual({ organizationId: '1' });
     expect(await screen.findByRole('button', { name: 'Order' })).toBeInTheDocument();
     expect(screen.queryByTestId('awaiting-box')).toBeNull();
+    // The stepper follows units awaiting payment only while there are some: it keeps its count.
+    expect(screen.getByLabelText('Quantity')).toHaveTextContent('4');
 
     // A receipt only shows "Receipt"; a script address counts as absent.
     expect(await screen.findByRole('button', { name: 'Receipt for $249.00 on Feb 21, 2026' })).toBeInTheDocument();

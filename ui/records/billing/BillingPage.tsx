@@ -87,7 +87,6 @@ export function BillingPage({ platform = getPlatform() }: { platform?: string })
     try {
       await billing.cancelAwaitingOrders(orgId);
       toast.success('Order cancelled.');
-      setQuantity(1);
       void refresh();
     } catch (error) {
       toast.error(messageOr(error, 'Could not cancel the order'));

@@ -6,7 +6,8 @@ import type { Period } from './periodPresets';
 
 afterEach(cleanup);
 
-describe('PeriodSelector', () => {
+// The first render of the calendar fields is slow on a loaded machine.
+describe('PeriodSelector', { timeout: 20_000 }, () => {
   it('presets apply at once; the custom panel applies whole days and closes on a press outside', () => {
     const range: Period = { key: 'custom', from: new Date(2026, 5, 20, 13), to: new Date(2026, 5, 10, 8) };
     const onChange = vi.fn();

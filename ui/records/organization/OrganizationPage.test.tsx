@@ -1,6 +1,7 @@
 import '../testing/asLinux';
 import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { installFakeBridge } from '../../frame/testing/fakeBridge';
 import { toastMessages } from '../../frame/testing/pageHarness';
 import { renderAdmin } from '../testing/adminHarness';
 import { cannedAnswers, setWidth, fakeCloudPerFile } from '../testing/recordsHarness';
@@ -102,6 +103,21 @@ describe('/organization in the desktop frame', { timeout: 20_000 }, () => {
     await waitFor(() => expect(toastMessages()).toContain('Organization deleted.'));
     expect(cloud.to('/api/user/admin/organization/4').map((r) => r.method)).toEqual(['DELETE']);
     expect(accessCheck).toHaveBeenCalledWith({ force: true, announce: false });
+  });
+
+  it('the transfer note\'s mailbox link opens through the opener, not in the window', async () => {
+    setWidth(1280);
+    serve();
+    const bridge = installFakeBridge({ platform: 'linux' });
+    bridge.on('plugin:opener|open_url', { args: { url: 'string' } });
+    try {
+      renderAdmin(<OrganizationPage />, { route: '/organization', role: 'owner' });
+      const link = screen.getByRole('link', { name: 'support@velmora.test' });
+      expect(fireEvent.click(link)).toBe(false);
+      await waitFor(() => expect(bridge.callsOf('plugin:opener|open_url')).toEqual([{ url: 'mailto:support@velmora.test' }]));
+    } finally {
+      bridge.uninstall();
+    }
   });
 
   it.each([

@@ -2,8 +2,8 @@
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { AppButton } from '../../frame/kit';
-import { supportEmail } from '../../frame/config/settings';
 import { AdminFrame } from '../common/AdminFrame';
+import { MailLink, supportEmail } from '../support/supportMail';
 import { AddMemberDialog } from './AddMemberDialog';
 import { MembersCard } from './MembersCard';
 import { useOrganizationAdmin, type OrganizationAdmin } from './useOrganizationAdmin';
@@ -65,8 +65,7 @@ function DangerZone({ admin }: { admin: OrganizationAdmin }) {
             <div>
               <div>Transfer Organization</div>
               <p className="admin-card-line">
-                Need to transfer ownership to another member? Contact <a href={`mailto:${supportEmail}`}>{supportEmail}</a> and we will move it
-                for you.
+                Need to transfer ownership to another member? Contact <MailLink>{supportEmail}</MailLink> and we will move it for you.
               </p>
             </div>
           </div>

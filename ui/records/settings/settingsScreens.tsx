@@ -3,24 +3,25 @@ import { createElement, useCallback, type ComponentType } from 'react';
 import { useNavigate } from 'react-router';
 import { useScreenStack } from '../../frame/kit';
 import { OrganizationPage } from '../organization/OrganizationPage';
+import { AboutPage } from '../support/AboutPage';
+import { ContactPage } from '../support/ContactPage';
+import { FaqPage } from '../support/FaqPage';
+import { SupportTicketsPage } from '../support/SupportTicketsPage';
 import { ChangePasswordPage } from './ChangePasswordPage';
 import { EditProfilePage } from './EditProfilePage';
 import { ReferralsPage } from './ReferralsPage';
 
-/** The routes a settings row pushes on the stack (the help pages join as they are mounted). */
-export const STACKED_ROUTES = ['/about', '/faq', '/contact', '/support-tickets', '/change-password', '/organization', '/edit-profile', '/referrals'] as const;
-
-const screens = new Map<string, ComponentType>([
+/** The pages a settings row pushes on the stack, by route. */
+const screens: ReadonlyMap<string, ComponentType> = new Map<string, ComponentType>([
+  ['/about', AboutPage],
+  ['/faq', FaqPage],
+  ['/contact', ContactPage],
+  ['/support-tickets', SupportTicketsPage],
+  ['/change-password', ChangePasswordPage],
   ['/organization', OrganizationPage],
   ['/edit-profile', EditProfilePage],
-  ['/change-password', ChangePasswordPage],
   ['/referrals', ReferralsPage],
 ]);
-
-/** Lets another room hand in the page of a stacked route (the help pages). */
-export function provideSettingsScreen(route: (typeof STACKED_ROUTES)[number], page: ComponentType): void {
-  screens.set(route, page);
-}
 
 export function useSettingsNavigate(): (route: string) => void {
   const stack = useScreenStack();
@@ -28,11 +29,11 @@ export function useSettingsNavigate(): (route: string) => void {
   return useCallback(
     (route: string) => {
       const page = screens.get(route);
-      if (stack && page && (STACKED_ROUTES as readonly string[]).includes(route)) stack.push({ key: route, node: createElement(page) });
+      if (stack && page) stack.push({ key: route, node: createElement(page) });
       else navigate(route);
     },
     [stack, navigate],
   );
 }
 
-export const SettingsScreens = { useSettingsNavigate, provideSettingsScreen } as const;
+export const SettingsScreens = { useSettingsNavigate } as const;

@@ -29,19 +29,24 @@ export function ContactPage({ onBack, onViewTickets }: { onBack?: () => void; on
   const [sent, setSent] = useState<string>();
   const [devices, setDevices] = useState<BillingDevice[]>();
   const [devicesLoading, setDevicesLoading] = useState(false);
+  // A failed read is tried again only when warranty is chosen again, not on every render.
+  const [devicesFailed, setDevicesFailed] = useState(false);
 
   const viewTickets = onViewTickets ?? (() => navigate('/support-tickets'));
   const change = (patch: Partial<ContactForm>) => setForm((current) => ({ ...current, ...patch }));
 
   useEffect(() => {
-    if (form.type !== 'WARRANTY' || organization.id === null || devices !== undefined || devicesLoading) return;
+    if (form.type !== 'WARRANTY' || organization.id === null || devices !== undefined || devicesLoading || devicesFailed) return;
     setDevicesLoading(true);
     billing
       .getBillingDevices(organization.id)
       .then((answer) => setDevices(answer.devices ?? []))
-      .catch((failure: unknown) => setError(errorMessageOr(failure, 'Could not load your devices.')))
+      .catch((failure: unknown) => {
+        setDevicesFailed(true);
+        setError(errorMessageOr(failure, 'Could not load your devices.'));
+      })
       .finally(() => setDevicesLoading(false));
-  }, [form.type, organization.id, devices, devicesLoading, billing]);
+  }, [form.type, organization.id, devices, devicesLoading, devicesFailed, billing]);
 
   const submit = async () => {
     setError(undefined);
@@ -96,8 +101,12 @@ export function ContactPage({ onBack, onViewTickets }: { onBack?: () => void; on
   }
 
   const deviceOptions = (devices ?? []).map((d) => ({ label: `${d.identifier} · ${d.model}`, value: d.id }));
-  const devicePlaceholder = devicesLoading || devices === undefined ? 'Loading your devices...' : devices.length === 0 ? 'Your clinic has no devices yet' : 'Select the device';
-  const setType = (type: TicketType) => change({ type });
+  const devicePlaceholder =
+    devicesLoading || (devices === undefined && !devicesFailed) ? 'Loading your devices...' : devices?.length === 0 ? 'Your clinic has no devices yet' : 'Select the device';
+  const setType = (type: TicketType) => {
+    if (type === 'WARRANTY' && form.type !== 'WARRANTY') setDevicesFailed(false);
+    change({ type });
+  };
 
   return (
     <div className="records-page support-page">

@@ -118,6 +118,20 @@ describe('Contact Support', () => {
     expect(await screen.findByText('Select the device.')).toBeInTheDocument();
     expect(cloud.seen.filter((s) => s.method === 'POST')).toHaveLength(0);
   });
+
+  it('a failed device read shows its message once and is tried again only when warranty is chosen again', async () => {
+    cloud.respond(() => ({ status: 500, body: { message: 'Billing is down' } }));
+    renderRecords(<ContactPage />, { route: '/contact', path: '/contact' });
+    fireEvent.click(screen.getByRole('button', { name: 'Device warranty' }));
+    expect(await screen.findByText('Billing is down')).toBeInTheDocument();
+    await new Promise((r) => setTimeout(r, 300));
+    expect(cloud.to('/v2/billing/clinic/devices')).toHaveLength(1);
+    expect(screen.queryAllByText('Loading your devices...')).toHaveLength(0);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Support' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Device warranty' }));
+    await waitFor(() => expect(cloud.to('/v2/billing/clinic/devices')).toHaveLength(2));
+  });
 });
 
 describe('FAQ', () => {
