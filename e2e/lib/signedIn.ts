@@ -34,7 +34,7 @@ async function emulatorAccount(standins: Standins, email: string, password: stri
 }
 
 /** An emulator account for the address as the identity SDK keeps it: [storage key, value], and its id. */
-export async function identityEntry(standins: Standins, email: string, password = 'Secret-pass-1'): Promise<{ entry: [string, string]; uid: string }> {
+async function identityEntry(standins: Standins, email: string, password = 'Secret-pass-1'): Promise<{ entry: [string, string]; uid: string }> {
   const account = await emulatorAccount(standins, email, password);
   const apiKey = standins.settings.VITE_FIREBASE_API_KEY ?? 'demo-velmora-local-emulator-web-api-key';
   const stored = {
@@ -71,7 +71,7 @@ export async function signedInStorage(standins: Standins, as: SignedInAs): Promi
 }
 
 /** The store's members for a user and clinic, in redux-persist's form: one object whose members are JSON texts. */
-export function sessionMembers(user: Record<string, unknown>, organization: Record<string, unknown> = { id: null, name: '' }): Record<string, string> {
+function sessionMembers(user: Record<string, unknown>, organization: Record<string, unknown> = { id: null, name: '' }): Record<string, string> {
   return {
     user: JSON.stringify(user),
     organization: JSON.stringify(organization),

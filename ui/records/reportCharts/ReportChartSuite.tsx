@@ -27,6 +27,9 @@ export interface ReportChartSuiteProps {
 
 const HARMONY_NOTE = 'Conceptual biorhythm visualization. Not diagnostic.';
 
+/** A service chart's own disclaimer, shown behind its card's info button. */
+const disclaimerOf = (answer: { meta?: { disclaimer?: string } }) => (answer.meta?.disclaimer ? <p>{answer.meta.disclaimer}</p> : undefined);
+
 function Pair({ children }: { children: ReactNode[] }) {
   const shown = children.filter(Boolean);
   if (shown.length === 0) return null;
@@ -55,7 +58,7 @@ export function ReportChartSuite({ charts, raw, score, accent, gender, chronoAge
             key="psycho"
             title="Psycho-emotional Spline Map"
             subtitle="Spline interpretation of psycho-emotional balance"
-            info={psycho.meta?.disclaimer ? <p>{psycho.meta.disclaimer}</p> : undefined}
+            info={disclaimerOf(psycho)}
           >
             <SplineMap data={psycho} />
           </ChartCard>
@@ -65,7 +68,7 @@ export function ReportChartSuite({ charts, raw, score, accent, gender, chronoAge
             key="spectrum"
             title="Nervous System Spectrum"
             subtitle="Frequency-domain spectrum across nervous system bands"
-            info={spectrum.meta?.disclaimer ? <p>{spectrum.meta.disclaimer}</p> : undefined}
+            info={disclaimerOf(spectrum)}
           >
             <SpectrumChart data={spectrum} />
           </ChartCard>
@@ -92,7 +95,7 @@ export function ReportChartSuite({ charts, raw, score, accent, gender, chronoAge
             key="tcm"
             title="Traditional Chinese Medicine Analysis"
             subtitle="Meridian and element balance"
-            info={meridian.meta?.disclaimer ? <p>{meridian.meta.disclaimer}</p> : undefined}
+            info={disclaimerOf(meridian)}
           >
             <TcmWheel answer={meridian} />
           </ChartCard>
