@@ -15,5 +15,6 @@ export default defineConfig({
     hookTimeout: 120_000,
     pool: 'forks',
     maxWorkers: 4,
+    reporters: ['default', './e2e/lib/failureDigest.ts'],
   },
 });

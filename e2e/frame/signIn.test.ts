@@ -84,7 +84,13 @@ const usable = (s: PageState) => !s.splash && s.path === '/auth/login' && s.butt
 
 async function openSignedOut(provider: Provider): Promise<ProgramSession> {
   const session = await ProgramSession.start(program, [], desktop.env);
-  await until(session, provider, usable);
+  try {
+    await until(session, provider, usable);
+  } catch (error) {
+    // A program left running would take the next start (one copy runs at a time).
+    await session.close();
+    throw error;
+  }
   return session;
 }
 
@@ -97,11 +103,16 @@ async function press(session: ProgramSession, provider: Provider): Promise<strin
 
 const requestsOf = (provider: Provider) => standins.cloud.providers.requests.filter((r) => r.provider === provider);
 
-// The stored identity session goes (as when it has lapsed); the stored clinic stays.
+// The stored identity session goes (as when it has lapsed); the stored clinic stays. Every API
+// call refreshes the identity token, which stores the session again: a request still on its way
+// would bring it back, so from here on this page cannot store it.
 async function clearIdentitySession(session: ProgramSession): Promise<void> {
   await session.script(
     `const done = arguments[0];
-     for (const key of Object.keys(localStorage)) if (key.startsWith('firebase:authUser:')) localStorage.removeItem(key);
+     const identity = (key) => String(key).startsWith('firebase:authUser:');
+     const plainSet = Storage.prototype.setItem;
+     Storage.prototype.setItem = function (key, value) { if (!identity(key)) plainSet.call(this, key, value); };
+     for (const key of Object.keys(localStorage)) if (identity(key)) localStorage.removeItem(key);
      done(null);`,
   );
 }

@@ -40,11 +40,17 @@ async function request(base: string, method: string, path: string, body?: unknow
 /** The member an element reference travels under (W3C WebDriver). */
 export const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
+/** A page WebKit gave up on (its web process crashed or stopped answering): the session is gone. */
+const pageLost = (error: unknown): boolean =>
+  error instanceof WebDriverError && /Could not parse script result|page crash or hang/.test(error.message);
+
 export class WebDriverSession {
   private constructor(
     readonly driver: ChildProcess,
     readonly base: string,
     readonly id: string,
+    /** The last of what the driver and the program it started wrote to standard error. */
+    private readonly output: () => string,
   ) {}
 
   /**
@@ -72,7 +78,7 @@ export class WebDriverSession {
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     let stderr = '';
-    driver.stderr?.on('data', (d: Buffer) => (stderr += d.toString()));
+    driver.stderr?.on('data', (d: Buffer) => (stderr = (stderr + d.toString()).slice(-20_000)));
     const base = `http://127.0.0.1:${port}`;
     const deadline = Date.now() + 10_000;
     for (;;) {
@@ -91,7 +97,7 @@ export class WebDriverSession {
       const value = (await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, 45_000)) as {
         sessionId: string;
       };
-      return new WebDriverSession(driver, base, value.sessionId);
+      return new WebDriverSession(driver, base, value.sessionId, () => stderr);
     } catch (e) {
       const exit = driver.exitCode ?? driver.signalCode;
       // A program the driver had started must not outlive it (it would take the next start's link).
@@ -109,7 +115,11 @@ export class WebDriverSession {
   }
 
   command(method: string, path: string, body?: unknown, timeoutMs?: number): Promise<unknown> {
-    return request(this.base, method, `/session/${this.id}${path}`, body, timeoutMs);
+    return request(this.base, method, `/session/${this.id}${path}`, body, timeoutMs).catch((error: unknown) => {
+      // Why the page went is only in the program's own output.
+      if (pageLost(error) && error instanceof Error) error.message += `\nthe program's last output:\n${this.output().slice(-1500)}`;
+      throw error;
+    });
   }
 
   execute<T = unknown>(script: string, args: unknown[] = []): Promise<T> {

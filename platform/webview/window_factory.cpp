@@ -5,11 +5,26 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/core/log.hpp"
 #include "platform/webview/dispatcher.hpp"
 #include "platform/webview/gobject.hpp"
 #include "platform/webview/origin.hpp"
 
 namespace velmora::shell {
+
+namespace {
+
+// A page that goes blank is otherwise silent: the log says why.
+const char* termination_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "ended by the engine";
+  }
+  return "unknown reason";
+}
+
+}  // namespace
 
 void WindowFactory::start(GtkApplication* app, WebKitWebContext* web_context) {
   app_ = app;
@@ -100,8 +115,10 @@ View& WindowFactory::create(const WindowConfig& config) {
                    }),
                    &v);
   g_signal_connect(v.view, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-                     static_cast<View*>(data)->hub->next_generation();
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     auto* view = static_cast<View*>(data);
+                     log::warn("window {}: its web process ended ({})", view->label, termination_text(reason));
+                     view->hub->next_generation();
                    }),
                    &v);
   // The view asks to close (a page's window.close(), or the automation session
