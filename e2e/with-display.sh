@@ -60,6 +60,10 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY="$display"
+# No GPU stands behind this display, so WebKit's GL painting would run on Mesa's software
+# rasterizer (whose painting worker has crashed under load); WebKit paints on the CPU instead,
+# as it would on a clinic machine without a GPU.
+export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 # openbox is ready once it has announced itself on the root window.
 openbox >"$wm_log" 2>&1 &

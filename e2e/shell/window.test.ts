@@ -1,8 +1,11 @@
 // Window `main` as the window manager sees it: maximized, titled, its restored and
-// minimum sizes, black before the page paints, and the end of the process with it.
+// minimum sizes, black before the page paints, the end of the process with it, and a
+// web process that ends.
+import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
+import { descendants } from '../lib/processTree';
 import { X11 } from '../lib/x11';
 import { startStandins, type Standins } from '../lib/standins';
 
@@ -81,6 +84,25 @@ test('shows opaque black while index.html is still on its way', async () => {
     const colours = new Set<string>();
     for (let y = 0; y < shot.height; y += 17) for (let x = 0; x < shot.width; x += 13) colours.add(shot.pixel(x, y).join(','));
     expect([...colours]).toEqual(['0,0,0']);
+  } finally {
+    await app.quit();
+    removeDirs(app.dirs);
+  }
+});
+
+test('a web process that ends leaves a line in the log, and the lost page names it', async () => {
+  const app = await launchVelmora({ display: display.display, settings: standins.settings });
+  try {
+    await waitForPage(app);
+    const web = descendants(app.pid).filter((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess'));
+    expect(web.length).toBeGreaterThan(0);
+    for (const pid of web) process.kill(pid, 'SIGKILL');
+    const lost = await until(
+      () => app.session.execute('return 1;').then(() => '', (error: unknown) => String(error)),
+      (message) => message !== '',
+      10_000,
+    );
+    expect(lost).toContain('window main: its web process ended (crashed)');
   } finally {
     await app.quit();
     removeDirs(app.dirs);
