@@ -86,8 +86,11 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
   // 20 s into scanning: the shown average near the annotated rate of what was sent since the scan
   // began, a drawn trace, and rhythmogram points labelled one after another.
   expect(await until(scanningSeconds, (s) => s >= 20, 60_000)).toBeGreaterThanOrEqual(20);
-  const view = await app.session.execute<{ seconds: number; avg: number; green: number; trace: string; labels: string[] }>(
-    `const status = /(\\d\\d):(\\d\\d)\\//.exec(document.querySelector('[data-testid=monitor-status]').textContent);
+  // The sweep starts empty at each wrap, so the trace is read once the head has drawn a stretch.
+  const view = await until(
+    () =>
+      app.session.execute<{ seconds: number; avg: number; green: number; trace: string; labels: string[] }>(
+        `const status = /(\\d\\d):(\\d\\d)\\//.exec(document.querySelector('[data-testid=monitor-status]').textContent);
      const sweep = document.querySelector('[aria-label="Electrocardiogram"] [role=img]');
      const canvas = sweep.querySelector('canvas');
      const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -100,6 +103,9 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
        trace: sweep.getAttribute('aria-label'),
        labels: [...document.querySelectorAll('[aria-label="Rhythmogram"] .apexcharts-xaxis-label tspan')].map((t) => t.textContent),
      };`,
+      ),
+    (v) => v.green > 200,
+    10_000,
   );
   const sentNow = (await bluez.control('PacketsSent', SENSOR)) as number;
   const stretch = header.beatSamples250Hz.filter((b) => b >= sentNow - view.seconds * 250 && b < sentNow);
