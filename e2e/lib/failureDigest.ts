@@ -10,7 +10,7 @@ export default class FailureDigest implements Reporter {
       for (const test of module.children.allTests('failed')) {
         const error = test.result().errors?.[0];
         const message = stripVTControlCharacters(error?.message ?? 'failed').split('\n').slice(0, 6).join('\n    ').slice(0, 1200);
-        lines.push(`  ${module.moduleId.replace(/^.*?\/e2e\//, 'e2e/')} › ${test.fullName}\n    ${message}`);
+        lines.push(`  ${module.relativeModuleId} › ${test.fullName}\n    ${message}`);
       }
     }
     if (lines.length) console.log(`\nfailed end-to-end tests:\n${lines.join('\n')}\n`);

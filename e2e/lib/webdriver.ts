@@ -41,7 +41,7 @@ async function request(base: string, method: string, path: string, body?: unknow
 export const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 /** A page WebKit gave up on (its web process crashed or stopped answering): the session is gone. */
-const pageLost = (error: unknown): boolean =>
+const pageLost = (error: unknown): error is WebDriverError =>
   error instanceof WebDriverError && /Could not parse script result|page crash or hang/.test(error.message);
 
 export class WebDriverSession {
@@ -117,7 +117,7 @@ export class WebDriverSession {
   command(method: string, path: string, body?: unknown, timeoutMs?: number): Promise<unknown> {
     return request(this.base, method, `/session/${this.id}${path}`, body, timeoutMs).catch((error: unknown) => {
       // Why the page went is only in the program's own output.
-      if (pageLost(error) && error instanceof Error) error.message += `\nthe program's last output:\n${this.output().slice(-1500)}`;
+      if (pageLost(error)) error.message += `\nthe program's last output:\n${this.output().slice(-1500)}`;
       throw error;
     });
   }

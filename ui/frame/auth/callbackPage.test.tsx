@@ -100,7 +100,8 @@ describe('/auth/callback', () => {
       harness.identity.failures.reauthenticateWithGoogle = [identityError(code)];
       open('/auth/callback?code=RC&state=R1', harness);
       expect(await screen.findByText(text)).toBeInTheDocument();
-      expect(where()).toBe('/kiosk');
+      // The toast shows as the move to the kiosk is asked for; the router gets there after it.
+      await waitFor(() => expect(where()).toBe('/kiosk'));
       expect(harness.session.store.getState().auth.kioskMode).toBe(true);
     });
 
@@ -116,7 +117,7 @@ describe('/auth/callback', () => {
       saveAppleAttempt({ state: 'R2', rawNonce: 'n' }, 'reauth');
       open('/auth/callback#provider=apple&state=R2&id_token=t', createAuthHarness({ user: null }));
       expect(await screen.findByText('Your session has ended. Please sign in again.')).toBeInTheDocument();
-      expect(where()).toBe('/kiosk');
+      await waitFor(() => expect(where()).toBe('/kiosk'));
     });
   });
 });
