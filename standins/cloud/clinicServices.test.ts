@@ -20,7 +20,7 @@ function token(email: string) {
   return makeEmulatorIdToken({ iss: `https://securetoken.google.com/${PROJECT}`, aud: PROJECT, sub: `uid-${email}`, user_id: `uid-${email}`, email, email_verified: true, iat: at, exp: at + 3600 });
 }
 
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- answers of many routes, read member by member in the expectations
 type Json = any;
 
 async function call(method: string, path: string, body?: unknown, email = ANN): Promise<{ status: number; body: Json }> {

@@ -254,7 +254,7 @@ export function MonitorPage() {
     void stopNotifications();
     toast.error(`Scan aborted: ${MonitorTexts.sensorLost}`);
     markActive(false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the connected sensor ends the scan; the refs and handlers read current values
   }, [device?.id]);
 
   const discardKept = () =>

@@ -7,6 +7,6 @@ export function useSignInNotice(show: (text: string) => void): void {
     // Taking empties the holder, so a repeated effect finds nothing and keeps what is shown.
     const notice = takeSignInNotice();
     if (notice) show(notice);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the notice is taken once, on arrival
   }, []);
 }

@@ -82,7 +82,7 @@ export function WheelDatePicker({ visible, title, value, minDate, maxDate, onCha
   // Re-read from the value each time the sheet opens.
   useEffect(() => {
     if (visible) setParts(partsOf(value));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the wheels follow the value only when the sheet opens, not while it is turned
   }, [visible]);
 
   const years = yearRange(minDate, maxDate);

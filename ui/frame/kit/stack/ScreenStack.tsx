@@ -183,7 +183,7 @@ export function ScreenStack({ children, className }: ScreenStackProps) {
         });
       }),
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the helpers it calls read refs and stable values; only the platform changes the motion
   }, [android]);
 
   const pop = useCallback(() => {
@@ -194,7 +194,7 @@ export function ScreenStack({ children, className }: ScreenStackProps) {
     }
     measure();
     startPop(android ? ANDROID_POP : IOS_POP);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the helpers it calls read refs and stable values; only the platform changes the motion
   }, [android]);
 
   const clear = useCallback(() => {
