@@ -113,7 +113,7 @@ describe('countdown and stop', () => {
   });
 
   it('start without a patient warns and does nothing', async () => {
-    store.dispatch({ type: 'devices/clearPatient' });
+    store.dispatch({ type: 'device/clearPatient' });
     mount();
     await click('Start Scan');
     expect(toastMessages()).toContain('Please select a patient');

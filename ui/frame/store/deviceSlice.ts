@@ -34,7 +34,7 @@ export const initialDeviceState = (): DeviceState => ({
 });
 
 const deviceSlice = createSlice({
-  name: 'devices',
+  name: 'device',
   initialState: initialDeviceState,
   reducers: {
     selectDevice(state, action: PayloadAction<SelectedDevice>) {

@@ -25,7 +25,7 @@ export const initialSessionState = (): SessionState => ({
 type ServerRecord = Record<string, unknown>;
 
 const sessionSlice = createSlice({
-  name: 'user',
+  name: 'auth',
   initialState: initialSessionState,
   reducers: {
     setUser(state, action: PayloadAction<ServerRecord | null>) {

@@ -21,7 +21,7 @@ export function createStateStore(storage: Storage = createWebStorage('local')) {
     middleware: (getDefault) =>
       getDefault({
         serializableCheck: {
-          ignoredActions: [FLUSH, REHYDRATE, PAUSE, PERSIST, PURGE, REGISTER, 'devices/setPatient', 'devices/clearPatient'],
+          ignoredActions: [FLUSH, REHYDRATE, PAUSE, PERSIST, PURGE, REGISTER, 'device/setPatient', 'device/clearPatient'],
           // The chosen patient carries Date values; it is never stored.
           ignoredPaths: ['device.patient'],
         },
