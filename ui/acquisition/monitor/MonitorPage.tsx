@@ -7,7 +7,7 @@ import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { setPatient } from '../../frame/store/deviceSlice';
 import { clearKeptScan, type KeptScan } from '../../frame/store/keptScanSlice';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import type { RootState } from '../../frame/store/stateStore';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../../records';

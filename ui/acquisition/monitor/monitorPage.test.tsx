@@ -4,7 +4,7 @@ import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearDevice, selectDevice, setDeviceStatus, setPatient } from '../../frame/store/deviceSlice';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import { setHrSessionDuration } from '../../frame/store/sessionSlice';
 import type { StateStore } from '../../frame/store/stateStore';
 import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';

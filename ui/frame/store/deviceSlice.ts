@@ -1,6 +1,6 @@
 // This window's sensor link and scan context; never stored.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { emptyPatient, type Patient } from './records';
+import { emptyPatient, type Patient } from '../domain';
 
 export type DeviceStatus = 'disconnected' | 'connecting' | 'connected' | 'error';
 

@@ -11,7 +11,7 @@ import {
   setLease,
   setPatient,
 } from './deviceSlice';
-import { buildPatient } from './records';
+import { buildPatient } from '../domain';
 
 afterEach(() => localStorage.clear());
 

@@ -1,35 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { buildOrganization, buildPatient, buildUser, dobToWire, emptyPatient, emptyUser, localDay } from './records';
-
-describe('buildUser', () => {
-  it('copies only the fields the record has; password_reset_required defaults to false', () => {
-    expect(buildUser({ id: 1, email: 'a@b.c', extra: 'x' })).toEqual({ id: 1, email: 'a@b.c', password_reset_required: false });
-    const user = buildUser({ id: 1 });
-    expect('system_role' in user).toBe(false);
-    expect(buildUser({ id: 2, password_reset_required: true, system_role: 'tester', active: false })).toEqual({
-      id: 2,
-      password_reset_required: true,
-      system_role: 'tester',
-      active: false,
-    });
-  });
-
-  it('builds the empty user from null', () => {
-    expect(buildUser(null)).toEqual(emptyUser());
-    expect(buildUser(null).id).toBeNull();
-    expect(buildUser(null).system_role).toBe('user');
-  });
-});
-
-describe('buildOrganization', () => {
-  it.each([
-    [null, { id: null, name: '' }],
-    [{ id: 3, name: 'C', role: 'Owner', other: 1 }, { id: 3, name: 'C', role: 'Owner' }],
-    [{ id: 4 }, { id: 4, name: '' }],
-  ])('%o', (record, organization) => {
-    expect(buildOrganization(record)).toEqual(organization);
-  });
-});
+import { buildPatient, dobToWire, emptyPatient, localDay } from './patient';
 
 // Each zone with its offset on 1 January 2020, as getTimezoneOffset gives it (minutes west of UTC).
 const zoneOffsets: Record<string, number> = {

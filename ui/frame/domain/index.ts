@@ -1,0 +1,5 @@
+// The domain records the store, the services and the pages pass around.
+export { type User, emptyUser, buildUser } from './user';
+export { type Organization, type OrganizationRole, emptyOrganization, buildOrganization } from './organization';
+export { type Patient, type Gender, emptyPatient, buildPatient, dobFromWire, dobToWire, localDay } from './patient';
+export type { ServerRecord } from './serverRecord';
