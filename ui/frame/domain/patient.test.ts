@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { buildPatient, dobToWire, emptyPatient, localDay } from './patient';
+import { buildPatient, dobToWire, emptyPatient, localDay, patientFromStored, storedPatient } from './patient';
 
 // Each zone with its offset on 1 January 2020, as getTimezoneOffset gives it (minutes west of UTC).
 const zoneOffsets: Record<string, number> = {
@@ -59,6 +59,14 @@ describe.each(zones)('dates of birth in %s', (zone) => {
   it('an unreadable text gives no date of birth', () => {
     expect(buildPatient({ dob: '1990-13-45T00:00:00' }).dob).toBeNull();
     expect(buildPatient({ dob: 'soon' })).toMatchObject({ dob: null, age: 0 });
+  });
+
+  it('the stored form reads back as the same patient; a birthday keeps its day', () => {
+    const patient = buildPatient({ id: 1, first_name: 'Ann', dob: '1990-05-01T00:00:00.000Z', created_at: '2025-01-02T03:04:05Z' });
+    const stored = storedPatient(patient);
+    expect([stored.dob, stored.created_at]).toEqual(['1990-05-01T00:00:00.000Z', '2025-01-02T03:04:05.000Z']);
+    expect(patientFromStored(stored)).toEqual(patient);
+    expect(localDay(patientFromStored(storedPatient(buildPatient({ dob: '1990-05-01T23:30' }))).dob!)).toBe('1990-05-01');
   });
 
   it('a date picked in the form is written as its own calendar day', () => {

@@ -104,3 +104,26 @@ export function buildPatient(record: ServerRecord | null | undefined, now: numbe
     age: dob ? Math.floor((now - dob.getTime()) / MS_PER_YEAR) : 0,
   };
 }
+
+/**
+ * The patient as plain data, for holding in the store: the date of birth in its wire form
+ * (midnight UTC of the birthday, so it reads back as the same calendar day in any zone),
+ * the creation instant as ISO text.
+ */
+export type StoredPatient = Omit<Patient, 'dob' | 'created_at'> & { dob: string | null; created_at: string | null };
+
+const isValid = (date: Date | null): date is Date => date !== null && !Number.isNaN(date.getTime());
+
+export function storedPatient(patient: Patient): StoredPatient {
+  const { dob, created_at, ...rest } = patient;
+  return {
+    ...rest,
+    dob: isValid(dob) ? dobToWire(dob) : null,
+    created_at: isValid(created_at) ? created_at.toISOString() : null,
+  };
+}
+
+export function patientFromStored(stored: StoredPatient): Patient {
+  const { dob, created_at, ...rest } = stored;
+  return { ...rest, dob: dobFromWire(dob), created_at: created_at === null ? null : new Date(created_at) };
+}
