@@ -3,8 +3,9 @@ import { Channel, invoke, isNativeShell, listen } from './bridge';
 
 type Message = { cmd: string; args: Record<string, unknown> };
 
+// Reads the message as the shell does: from the JSON text the handler makes of it.
 function installNative(answer: (m: Message) => unknown) {
-  const postMessage = vi.fn(async (m: Message) => answer(m));
+  const postMessage = vi.fn(async (m: Message) => answer(JSON.parse(JSON.stringify(m)) as Message));
   Object.defineProperty(window, '__velmoraNative', { value: { postMessage }, configurable: true });
   return postMessage;
 }
@@ -31,13 +32,16 @@ describe('bridge', () => {
 
   it('passes channels as references and hands values on in send order', async () => {
     let sent: unknown;
-    installNative((m) => {
+    const post = installNative((m) => {
       sent = m.args.handler;
       return { ok: null };
     });
     const got: number[] = [];
     const channel = new Channel<number>((v) => got.push(v));
-    await invoke('plugin:event|listen', { handler: channel });
+    const args = { handler: channel };
+    await invoke('plugin:event|listen', args);
+    // The arguments reach the handler uncopied; its one JSON text carries the reference.
+    expect(post.mock.lastCall?.[0].args).toBe(args);
     expect(sent).toBe(`__CHANNEL__:${channel.id}`);
     const ipc = window.__velmoraIpc!;
     ipc.deliver(channel.id, 1, 20);

@@ -3,8 +3,9 @@
 // Wire protocol (the native side lives in platform/webview):
 //   page -> native: window.__velmoraNative.postMessage({ cmd, args }), the shell's own
 //                   document-start global (stand-ins may offer the same object as
-//                   window.webkit.messageHandlers.velmora); resolves with
-//                   { ok: value } or { err: "text" }
+//                   window.webkit.messageHandlers.velmora); it turns the message into
+//                   JSON text once (JSON.stringify, so channels go through toJSON) and
+//                   resolves with { ok: value } or { err: "text" }
 //   native -> page: window.__velmoraIpc.deliver(channelId, seq, value)
 // A channel travels inside the arguments as the text "__CHANNEL__:<id>".
 
@@ -102,9 +103,9 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   const handler = nativeHandler();
   if (!handler) throw 'The desktop shell is not available';
   installIpcGlobal();
-  // Channels serialise through toJSON; the native side reads plain JSON.
-  const wire = JSON.parse(JSON.stringify(args)) as Record<string, JsonValue>;
-  const answer = await handler.postMessage({ cmd, args: wire });
+  // The handler writes the JSON text itself (channels through toJSON); a copy here would
+  // only serialise the arguments twice.
+  const answer = await handler.postMessage({ cmd, args });
   if (answer && typeof answer === 'object' && 'err' in answer) throw answer.err;
   return (answer as { ok: T }).ok;
 }

@@ -6,7 +6,7 @@ import { startCloud } from '../../standins/cloud/server.mjs';
 import { makeEmulatorIdToken } from '../../standins/cloud/emulatorToken.mjs';
 import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { createApiClient, type ApiIdentity } from '../frame/api/apiClient';
-import { buildPatient, emptyPatient } from '../frame/store/records';
+import { buildPatient, emptyPatient } from '../frame/domain';
 import { createPatientService } from './patients/patientService';
 import { phoneEntry } from './patients/patientBody';
 import { createReportService } from './reports/reportService';

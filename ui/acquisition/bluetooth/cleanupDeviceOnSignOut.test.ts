@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Storage } from 'redux-persist';
 import { createStateStore } from '../../frame/store/stateStore';
 import { selectDevice, setLease, setPatient } from '../../frame/store/deviceSlice';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import { createDeviceCleanup } from './cleanupDeviceOnSignOut';
 
 const memory: Storage = {

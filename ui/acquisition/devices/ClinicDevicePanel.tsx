@@ -3,7 +3,7 @@ import { useCallback, useState, type ReactNode } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useStore } from 'react-redux';
 import { AppButton, LoadingIndicator, useToast } from '../../frame/kit';
-import { QueryKeys } from '../../frame/platform/queryKeys';
+import { QueryKeys } from '../../frame/api';
 import { selectShowAllNearbyDevices } from '../../frame/store/sessionSlice';
 import type { RootState } from '../../frame/store/stateStore';
 import { useAppSelector } from '../../frame/store/storeHooks';

@@ -198,7 +198,7 @@ describe('lease keeper', () => {
   it('a lease without a selected device is released', async () => {
     keep();
     hold('AA', 5, 'tok');
-    store.dispatch({ type: 'devices/clearDevice' });
+    store.dispatch({ type: 'device/clearDevice' });
     expect(store.getState().device.lease).toBeNull();
     await vi.waitFor(() => expect(seen).toEqual([{ method: 'POST', path: `${LEASE}/release`, body: { organizationId: 10, token: 'tok' } }]));
   });
@@ -208,7 +208,7 @@ describe('lease keeper', () => {
     expect(renewals()).toEqual([`${LEASE}:tok-a`]);
 
     // The panel's switch: old lease dropped (and released), sensor B selected and leased.
-    store.dispatch({ type: 'devices/clearLease' });
+    store.dispatch({ type: 'device/clearLease' });
     hold('BB', 6, 'tok-b');
     answerA();
     await vi.waitFor(() => expect(seen.filter((s) => s.method === 'PUT')).toHaveLength(1));
@@ -226,7 +226,7 @@ describe('lease keeper', () => {
 
   it('a late 409 after a plain disconnect shows nothing', async () => {
     const answerA = await renewalOfAHeldBack();
-    store.dispatch({ type: 'devices/clearDevice' });
+    store.dispatch({ type: 'device/clearDevice' });
     answerA();
     await vi.waitFor(() => expect(requests()).toContain(`POST ${LEASE}/release`));
     await vi.advanceTimersByTimeAsync(0);

@@ -1,6 +1,6 @@
 // Who may run the long (240 s) scan, and the duration a scan actually gets.
 import type { HrSessionDuration } from '../../frame/store/sessionSlice';
-import type { User } from '../../frame/store/records';
+import type { User } from '../../frame/domain';
 
 const CORE_SCAN_ROLES = ['admin', 'tester'];
 

@@ -3,7 +3,7 @@ import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
-import { buildUser } from '../../frame/store/records';
+import { buildUser } from '../../frame/domain';
 import { setKioskMode } from '../../frame/store/sessionSlice';
 import type { StateStore } from '../../frame/store/stateStore';
 import { installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import { checkBirthday, readinessColour, remainingText, resultMessage, sortByName, stepNumber } from './kioskRules';
 
 const previousZone = process.env.TZ;

@@ -1,5 +1,5 @@
 // The kiosk's fixed values, texts and pure rules: the steps, phone lookup, birthday match and result figures.
-import { localDay, type Patient } from '../../frame/store/records';
+import { localDay, type Patient } from '../../frame/domain';
 
 export type KioskStep = 'welcome' | 'identify' | 'context' | 'countdown' | 'scanning' | 'uploading' | 'analyzing' | 'result';
 

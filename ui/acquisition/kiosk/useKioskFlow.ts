@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 import { readKeyboard, useToast } from '../../frame/kit';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import type { RootState } from '../../frame/store/stateStore';
 import { useRecordServices } from '../../records';
 import { useBluetoothLink } from '../bluetooth/useBluetoothLink';

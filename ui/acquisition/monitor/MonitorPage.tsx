@@ -5,9 +5,9 @@ import { useStore } from 'react-redux';
 import { AppButton, FormField, TabBarSpacer, useMessageDialog, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
-import { setPatient } from '../../frame/store/deviceSlice';
+import { selectChosenPatient, setPatient } from '../../frame/store/deviceSlice';
 import { clearKeptScan, type KeptScan } from '../../frame/store/keptScanSlice';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import type { RootState } from '../../frame/store/stateStore';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../../records';
@@ -60,7 +60,7 @@ export function MonitorPage() {
 
   const device = useAppSelector((s) => s.device.device);
   const status = useAppSelector((s) => s.device.status);
-  const patient = useAppSelector((s) => s.device.patient);
+  const patient = useAppSelector(selectChosenPatient);
   const organizationId = useAppSelector((s) => s.auth.organization.id);
   const setting = useAppSelector((s) => s.auth.hrSessionDuration);
   const user = useAppSelector((s) => s.auth.user);

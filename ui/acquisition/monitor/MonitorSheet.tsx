@@ -1,7 +1,7 @@
 // The full-screen sheet of a running scan on a phone-sized window; only its own button closes it.
 import { createPortal } from 'react-dom';
 import { AppButton } from '../../frame/kit';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import type { LiveUpdate } from '../engine/types';
 import { LiveEcgSweep } from '../sweep/LiveEcgSweep';
 import { figureText } from './monitorFigures';

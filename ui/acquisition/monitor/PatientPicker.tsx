@@ -1,7 +1,7 @@
 // The searchable patient field: initials badge, name and the id, birth date and MRN line.
 import { useMemo } from 'react';
 import { SelectField } from '../../frame/kit';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import { initials, mrnText, patientOptionLine, patientSearchText } from './scanForm';
 
 interface Option {

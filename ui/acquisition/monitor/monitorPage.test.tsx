@@ -4,7 +4,7 @@ import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearDevice, selectDevice, setDeviceStatus, setPatient } from '../../frame/store/deviceSlice';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import { setHrSessionDuration } from '../../frame/store/sessionSlice';
 import type { StateStore } from '../../frame/store/stateStore';
 import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
@@ -113,7 +113,7 @@ describe('countdown and stop', () => {
   });
 
   it('start without a patient warns and does nothing', async () => {
-    store.dispatch({ type: 'devices/clearPatient' });
+    store.dispatch({ type: 'device/clearPatient' });
     mount();
     await click('Start Scan');
     expect(toastMessages()).toContain('Please select a patient');

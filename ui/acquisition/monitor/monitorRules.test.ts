@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import type { LiveUpdate } from '../engine/types';
 import { liveUpdate } from '../testing/liveUpdate';
 import { healthIndexes, ringColor, ringValue } from './healthIndexes';

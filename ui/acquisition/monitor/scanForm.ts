@@ -1,5 +1,5 @@
 // The scan form's rules: tags and the patient filter and option lines.
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 
 /** The list with the trimmed text added, unless it is empty or already present (any case). */
 export function addTag(tags: readonly string[], text: string): readonly string[] {

@@ -1,6 +1,6 @@
 // Invitations as the invited user sees them; the token is URL-encoded in every path.
 import { apiV2, type Api } from '../api/apiClient';
-import type { OrganizationRole } from '../store/records';
+import type { OrganizationRole } from '../domain';
 
 export type InvitationStatus = 'pending' | 'accepted' | 'declined' | 'cancelled' | 'expired';
 

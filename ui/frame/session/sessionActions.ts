@@ -2,7 +2,7 @@
 // page) and the one sign-out.
 import { ApiError } from '../api/apiError';
 import { setOrganization, setOrganizations, setUser } from '../store/sessionSlice';
-import { buildUser, type Organization } from '../store/records';
+import { buildUser, type Organization } from '../domain';
 import type { AppDispatch, RootState } from '../store/stateStore';
 import { isEmailNotVerified } from './codeHelpers';
 import { joinPath } from './pendingJoinStore';

@@ -1,6 +1,6 @@
 // The signed-in user's own account on the cloud API.
 import { apiV1, apiV2, type Api } from '../api/apiClient';
-import { buildOrganization, buildUser, type Organization, type User } from '../store/records';
+import { buildOrganization, buildUser, type Organization, type User } from '../domain';
 
 /** The user record as the server sends it, before it becomes a `User`. */
 export type ServerUser = Record<string, unknown>;

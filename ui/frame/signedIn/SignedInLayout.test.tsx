@@ -9,7 +9,7 @@ import { setKioskMode } from '../store/sessionSlice';
 import type { StateStore } from '../store/stateStore';
 import { createTestStore, toastMessages } from '../testing/pageHarness';
 import { installFakeBridge } from '../testing/fakeBridge';
-import type { Organization } from '../store/records';
+import type { Organization } from '../domain';
 import { FramePiecesProvider, type FramePieces } from './framePieces';
 
 const fakes = vi.hoisted(() => ({

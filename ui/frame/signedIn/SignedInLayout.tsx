@@ -10,7 +10,7 @@ import { identity } from '../identity/identityService';
 import { ScreenStack, useToast } from '../kit';
 import { SidebarProvider } from '../layout/SidebarContext';
 import { useLayoutMode } from '../platform/layoutMode';
-import { QueryKeys } from '../platform/queryKeys';
+import { QueryKeys } from '../api/queryKeys';
 import { UserService } from '../session/userService';
 import { setUser } from '../store/sessionSlice';
 import type { RootState } from '../store/stateStore';

@@ -2,7 +2,7 @@
 import type { ToastApi } from '../kit';
 import { setOrganization, setOrganizations } from '../store/sessionSlice';
 import type { AppDispatch, RootState } from '../store/stateStore';
-import type { Organization } from '../store/records';
+import type { Organization } from '../domain';
 
 export const ACCESS_CHECK_THROTTLE_MS = 30_000;
 export const WELCOME_PATH = '/auth/welcome';

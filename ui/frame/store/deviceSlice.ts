@@ -1,6 +1,6 @@
 // This window's sensor link and scan context; never stored.
-import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { emptyPatient, type Patient } from './records';
+import { createSelector, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { emptyPatient, patientFromStored, storedPatient, type Patient, type StoredPatient } from '../domain';
 
 export type DeviceStatus = 'disconnected' | 'connecting' | 'connected' | 'error';
 
@@ -21,7 +21,8 @@ export interface DeviceState {
   status: DeviceStatus;
   device: SelectedDevice | null;
   batteryLevel: number | null;
-  patient: Patient;
+  /** The chosen patient as plain data; selectChosenPatient reads it with its dates. */
+  patient: StoredPatient;
   lease: DeviceLease | null;
 }
 
@@ -29,12 +30,12 @@ export const initialDeviceState = (): DeviceState => ({
   status: 'disconnected',
   device: null,
   batteryLevel: null,
-  patient: emptyPatient(),
+  patient: storedPatient(emptyPatient()),
   lease: null,
 });
 
 const deviceSlice = createSlice({
-  name: 'devices',
+  name: 'device',
   initialState: initialDeviceState,
   reducers: {
     selectDevice(state, action: PayloadAction<SelectedDevice>) {
@@ -52,11 +53,15 @@ const deviceSlice = createSlice({
     setBatteryLevel(state, action: PayloadAction<number | null>) {
       state.batteryLevel = action.payload;
     },
-    setPatient(state, action: PayloadAction<Patient>) {
-      state.patient = action.payload;
+    // Takes the patient with its dates; the action already carries the plain form.
+    setPatient: {
+      reducer(state, action: PayloadAction<StoredPatient>) {
+        state.patient = action.payload;
+      },
+      prepare: (patient: Patient) => ({ payload: storedPatient(patient) }),
     },
     clearPatient(state) {
-      state.patient = emptyPatient();
+      state.patient = storedPatient(emptyPatient());
     },
     setLease(state, action: PayloadAction<DeviceLease>) {
       state.lease = action.payload;
@@ -78,3 +83,9 @@ export const {
   clearLease,
 } = deviceSlice.actions;
 export const deviceReducer = deviceSlice.reducer;
+
+/** The chosen patient with its dates; the same object until another patient is chosen. */
+export const selectChosenPatient = createSelector(
+  [(state: { device: DeviceState }) => state.device.patient],
+  patientFromStored,
+);

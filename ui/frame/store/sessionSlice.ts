@@ -1,6 +1,6 @@
 // The signed-in state: who, which organization, and the scan and kiosk preferences.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { buildOrganization, buildUser, emptyOrganization, emptyUser, type Organization, type User } from './records';
+import { buildOrganization, buildUser, emptyOrganization, emptyUser, type Organization, type User } from '../domain';
 
 export type HrSessionDuration = 90 | 240;
 
@@ -25,7 +25,7 @@ export const initialSessionState = (): SessionState => ({
 type ServerRecord = Record<string, unknown>;
 
 const sessionSlice = createSlice({
-  name: 'user',
+  name: 'auth',
   initialState: initialSessionState,
   reducers: {
     setUser(state, action: PayloadAction<ServerRecord | null>) {

@@ -1,17 +1,18 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createStateStore } from './stateStore';
 import { selectShowAllNearbyDevices, setHrSessionDuration, setOrganizations, setShowAllNearbyDevices, setUser } from './sessionSlice';
 import {
   clearDevice,
   clearLease,
   clearPatient,
+  selectChosenPatient,
   selectDevice,
   setBatteryLevel,
   setDeviceStatus,
   setLease,
   setPatient,
 } from './deviceSlice';
-import { buildPatient } from './records';
+import { buildPatient, emptyPatient, localDay } from '../domain';
 
 afterEach(() => localStorage.clear());
 
@@ -97,5 +98,18 @@ describe('device operations', () => {
     expect(s.store.getState().device.lease).toBeNull();
     expect(s.store.getState().device.patient.id).toBeNull();
     expect(s.store.getState().device.patient.age).toBeNull();
+  });
+
+  it('holds the chosen patient as plain data under the serializability check; readers get its dates', () => {
+    const error = vi.spyOn(console, 'error');
+    const s = createStateStore();
+    s.store.dispatch(setPatient(buildPatient({ id: 5, dob: '1990-05-01T00:00:00.000Z', created_at: '2025-01-02T03:04:05Z' })));
+    expect(s.store.getState().device.patient).toMatchObject({ dob: '1990-05-01T00:00:00.000Z', created_at: '2025-01-02T03:04:05.000Z' });
+    const chosen = selectChosenPatient(s.store.getState());
+    expect([localDay(chosen.dob!), chosen.created_at?.toISOString()]).toEqual(['1990-05-01', '2025-01-02T03:04:05.000Z']);
+    expect(selectChosenPatient(s.store.getState())).toBe(chosen);
+    s.store.dispatch(clearPatient());
+    expect(selectChosenPatient(s.store.getState())).toEqual(emptyPatient());
+    expect(error).not.toHaveBeenCalled();
   });
 });

@@ -20,11 +20,8 @@ export function createStateStore(storage: Storage = createWebStorage('local')) {
     reducer,
     middleware: (getDefault) =>
       getDefault({
-        serializableCheck: {
-          ignoredActions: [FLUSH, REHYDRATE, PAUSE, PERSIST, PURGE, REGISTER, 'devices/setPatient', 'devices/clearPatient'],
-          // The chosen patient carries Date values; it is never stored.
-          ignoredPaths: ['device.patient'],
-        },
+        // redux-persist's own actions carry functions (its register and rehydrate callbacks).
+        serializableCheck: { ignoredActions: [FLUSH, REHYDRATE, PAUSE, PERSIST, PURGE, REGISTER] },
       }),
   });
   const persistor = persistStore(store);

@@ -1,5 +1,5 @@
 import { useDispatch, useSelector } from 'react-redux';
-import type { Organization } from './records';
+import type { Organization } from '../domain';
 import type { AppDispatch, RootState } from './stateStore';
 
 export const useAppDispatch = useDispatch.withTypes<AppDispatch>();

@@ -124,7 +124,14 @@ export class FakeBridge {
 
   /** The wire entry point: what window.webkit.messageHandlers.velmora.postMessage does. */
   async postMessage(message: unknown): Promise<{ ok: unknown } | { err: string }> {
-    const { cmd, args } = message as { cmd: string; args: Record<string, unknown> };
+    // As in the shell, the message crosses as JSON text (channels as their references).
+    let wire: { cmd: string; args: Record<string, unknown> };
+    try {
+      wire = JSON.parse(JSON.stringify(message)) as typeof wire;
+    } catch (error) {
+      return { err: `invalid IPC message: ${String(error)}` };
+    }
+    const { cmd, args } = wire;
     this.calls.push({ cmd, args });
     try {
       return { ok: (await this.dispatch(cmd, args ?? {})) ?? null };

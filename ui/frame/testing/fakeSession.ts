@@ -3,7 +3,7 @@
 import type { Storage } from 'redux-persist';
 import { createStateStore } from '../store/stateStore';
 import type { SessionServices } from '../session/useSessionActions';
-import type { Organization } from '../store/records';
+import type { Organization } from '../domain';
 
 const memory: Storage = { getItem: async () => null, setItem: async () => undefined, removeItem: async () => undefined };
 

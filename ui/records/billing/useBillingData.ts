@@ -1,6 +1,6 @@
 // The billing page's cached reads: device data every 60 s, charges on opening and after a refresh.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { QueryKeys } from '../../frame/platform/queryKeys';
+import { QueryKeys } from '../../frame/api';
 import { useClinicServices } from '../common/ClinicServices';
 
 export const DEVICES_REFRESH_MS = 60_000;

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { dobFromWire } from '../../frame/store/records';
+import { dobFromWire } from '../../frame/domain';
 import { datePart, phoneText } from './TopPanels';
 
 const zoneBefore = process.env.TZ;

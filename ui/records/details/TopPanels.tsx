@@ -1,6 +1,6 @@
 // The score panel and the patient panel at the head of a report.
 import { ReadinessGauge } from '../../frame/kit';
-import { dobFromWire } from '../../frame/store/records';
+import { dobFromWire } from '../../frame/domain';
 import type { ReportPatient } from '../reports/reportRecords';
 import { SendToPatient } from './SendToPatient';
 

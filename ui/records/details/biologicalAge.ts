@@ -1,5 +1,5 @@
 // Chronological and biological age: whole years from a birth date, and the service's or a local estimate.
-import { dobFromWire } from '../../frame/store/records';
+import { dobFromWire } from '../../frame/domain';
 
 export interface BiologicalAgeResult {
   value: string | null;

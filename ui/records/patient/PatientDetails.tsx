@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { TabPanel, TabView } from 'primereact/tabview';
 import { LoadingIndicator, useScreenStack, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
 import { PageHeader } from '../../frame/signedIn/PageHeader';

@@ -1,6 +1,6 @@
 // The patient's data, score figures and 30-day trend.
 import { useMemo } from 'react';
-import { buildPatient } from '../../frame/store/records';
+import { buildPatient } from '../../frame/domain';
 import { ABSENT, mediumDate, paddedDate } from '../common/format';
 import type { PatientWithReports } from '../patients/patientService';
 import { patientStats, scoreLevel, trendPoints } from './scoreLevel';

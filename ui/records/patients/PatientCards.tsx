@@ -1,5 +1,5 @@
 // The patients page's cards outside the desktop size class.
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import { LoadingIndicator } from '../../frame/kit';
 import { ABSENT, paddedDate } from '../common/format';
 import { PatientAvatar, ReadyPill } from './PatientRow';

@@ -4,7 +4,7 @@ import { Sidebar } from 'primereact/sidebar';
 import { AppButton, CancelButton, DateInput, FormField, KeyboardSafeContainer, SelectField, useLoadingDialog, useToast } from '../../frame/kit';
 import { getPlatform } from '../../frame/platform/platformInfo';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import { useRecordServices } from '../common/RecordServices';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { groupPhone, phoneEntry } from './patientBody';

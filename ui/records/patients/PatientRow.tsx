@@ -1,6 +1,6 @@
 // The parts of a patient row and card: initials avatar with the selected-for-scan dot, the "Ready" pill.
 import { initialsOf } from '../common/format';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 
 export function PatientAvatar({ patient, selected }: { patient: Patient; selected: boolean }) {
   return (

@@ -5,7 +5,7 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { fakeCloudPerFile, renderRecords, setWidth } from '../testing/recordsHarness';
 import { PatientsPage } from './PatientsPage';
 import { firstFormError } from './patientForm';
-import { buildPatient, emptyPatient, type Patient } from '../../frame/store/records';
+import { buildPatient, emptyPatient, type Patient } from '../../frame/domain';
 import { setPatient } from '../../frame/store/deviceSlice';
 
 const cloud = fakeCloudPerFile();

@@ -7,7 +7,7 @@ import type { MenuItem } from 'primereact/menuitem';
 import { AppButton, SearchBox, SelectField, useKeyboard, useLoadingDialog, useMessageDialog, useScreenStack, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { setPatient } from '../../frame/store/deviceSlice';
-import { emptyPatient, type Patient } from '../../frame/store/records';
+import { emptyPatient, type Patient } from '../../frame/domain';
 import { useAppDispatch, useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
 import { FilterButton } from '../common/FilterButton';

@@ -3,7 +3,7 @@ import { useState, type SyntheticEvent } from 'react';
 import { DataTable, type DataTablePageEvent } from 'primereact/datatable';
 import { Column } from 'primereact/column';
 import { LoadingIndicator } from '../../frame/kit';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import { ABSENT, mediumDate, shortTime } from '../common/format';
 import { DataTableTheme, themedPaginator } from '../lists';
 import { PatientAvatar, ReadyPill } from './PatientRow';

@@ -1,5 +1,5 @@
 // The camelCase patient body that creating and changing a patient send, and the phone's digit rules.
-import { dobToWire, type Patient } from '../../frame/store/records';
+import { dobToWire, type Patient } from '../../frame/domain';
 
 export interface PatientBody {
   firstName: string;

@@ -1,5 +1,5 @@
 // The patient form's rules: which entry is checked first, and the texts of a save.
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildPatient, type Patient } from '../../frame/store/records';
+import { buildPatient, type Patient } from '../../frame/domain';
 import { CARD_SORTS, countLine, searchPatients, sortByName, sortCards } from './patientList';
 
 const p = (id: number, first: string, last: string, extra: Record<string, unknown> = {}): Patient =>

@@ -1,5 +1,5 @@
 // The patients page's list rules: name order, the client-side search and the card sorts.
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 
 // Case and accents are ignored; so are blanks and punctuation, so a patient with only a
 // last name sorts by that name rather than first for its leading blank.

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { JsonBodyType } from 'msw';
 import { recordingCloud, type SeenRequest } from '../../frame/testing/recordingCloud';
-import { emptyPatient, type Patient } from '../../frame/store/records';
+import { emptyPatient, type Patient } from '../../frame/domain';
 import { createPatientService } from './patientService';
 import { groupPhone, patientBody, phoneEntry } from './patientBody';
 

@@ -1,6 +1,6 @@
 // The one place that reads and writes the clinic's patients on the cloud API.
 import { apiV1, type Api } from '../../frame/api/apiClient';
-import { buildPatient, type Patient } from '../../frame/store/records';
+import { buildPatient, type Patient } from '../../frame/domain';
 import type { Report } from '../reports/reportRecords';
 import { digitsOf, patientBody } from './patientBody';
 

@@ -1,7 +1,7 @@
 // Edit or add a patient where the page is: a pushed form screen on the screen stack, else the drawer.
 import { useState } from 'react';
 import { useScreenStack } from '../../frame/kit';
-import { emptyPatient, type Patient } from '../../frame/store/records';
+import { emptyPatient, type Patient } from '../../frame/domain';
 import { PatientForm } from './PatientForm';
 
 /** `edit(patient)` opens the form; `drawer` is mounted by the page; a save runs `afterSave`. */

@@ -1,7 +1,7 @@
 // Loads the current clinic's patients, kept in name order; the page's one load.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useToast } from '../../frame/kit';
-import type { Patient } from '../../frame/store/records';
+import type { Patient } from '../../frame/domain';
 import { useRecordServices } from '../common/RecordServices';
 import { sortByName } from './patientList';
 

@@ -1,5 +1,5 @@
 // The two date helpers of the report lists: age at the scan, and the scan-date text.
-import { dobFromWire } from '../../frame/store/records';
+import { dobFromWire } from '../../frame/domain';
 
 function dateOf(value: Date | string | null | undefined): Date | null {
   if (value === null || value === undefined || value === '') return null;

@@ -1,80 +1,5 @@
-// The plain records the store and the services pass around.
-
-/** The signed-in user as the cloud API reports it. */
-export interface User {
-  /** Null (or absent) means nobody is signed in. */
-  id?: number | null;
-  full_name?: string;
-  system_role?: string;
-  isAdmin?: boolean;
-  image_url?: string | null;
-  created_at?: string | null;
-  last_login_at?: string | null;
-  active?: boolean;
-  email?: string;
-  password_reset_required: boolean;
-}
-
-const USER_FIELDS = [
-  'id',
-  'full_name',
-  'system_role',
-  'isAdmin',
-  'image_url',
-  'created_at',
-  'last_login_at',
-  'active',
-  'email',
-] as const;
-
-export const emptyUser = (): User => ({
-  id: null,
-  full_name: '',
-  system_role: 'user',
-  isAdmin: false,
-  image_url: null,
-  created_at: null,
-  last_login_at: null,
-  active: true,
-  email: '',
-  password_reset_required: false,
-});
-
-type RecordLike = Record<string, unknown>;
-
-function has(record: RecordLike, key: string): boolean {
-  return Object.prototype.hasOwnProperty.call(record, key) && record[key] !== undefined;
-}
-
-/** Copies the fields the record has; only password_reset_required gets a default. */
-export function buildUser(record: RecordLike | null | undefined): User {
-  if (record === null || record === undefined) return emptyUser();
-  const user: Record<string, unknown> = {};
-  for (const key of USER_FIELDS) if (has(record, key)) user[key] = record[key];
-  user.password_reset_required = has(record, 'password_reset_required') ? record.password_reset_required : false;
-  return user as unknown as User;
-}
-
-export type OrganizationRole = 'owner' | 'admin' | 'member' | 'viewer';
-
-export interface Organization {
-  /** Null means no organization. */
-  id: number | null;
-  name: string;
-  role?: OrganizationRole | string;
-}
-
-export const emptyOrganization = (): Organization => ({ id: null, name: '' });
-
-export function buildOrganization(record: RecordLike | null | undefined): Organization {
-  if (record === null || record === undefined) return emptyOrganization();
-  const organization: Organization = {
-    id: (record.id as number | null | undefined) ?? null,
-    name: (record.name as string | undefined) ?? '',
-  };
-  if (has(record, 'role')) organization.role = record.role as string;
-  return organization;
-}
+// A patient, and how a date of birth keeps its calendar day on the wire.
+import type { ServerRecord } from './serverRecord';
 
 export type Gender = 'M' | 'F';
 
@@ -159,7 +84,7 @@ function textOrEmpty(value: unknown): string {
   return value === null || value === undefined ? '' : String(value);
 }
 
-export function buildPatient(record: RecordLike | null | undefined, now: number = Date.now()): Patient {
+export function buildPatient(record: ServerRecord | null | undefined, now: number = Date.now()): Patient {
   if (record === null || record === undefined) return emptyPatient();
   const first_name = textOrEmpty(record.first_name);
   const last_name = textOrEmpty(record.last_name);
@@ -178,4 +103,27 @@ export function buildPatient(record: RecordLike | null | undefined, now: number 
     full_name: `${first_name} ${last_name}`,
     age: dob ? Math.floor((now - dob.getTime()) / MS_PER_YEAR) : 0,
   };
+}
+
+/**
+ * The patient as plain data, for holding in the store: the date of birth in its wire form
+ * (midnight UTC of the birthday, so it reads back as the same calendar day in any zone),
+ * the creation instant as ISO text.
+ */
+export type StoredPatient = Omit<Patient, 'dob' | 'created_at'> & { dob: string | null; created_at: string | null };
+
+const isValid = (date: Date | null): date is Date => date !== null && !Number.isNaN(date.getTime());
+
+export function storedPatient(patient: Patient): StoredPatient {
+  const { dob, created_at, ...rest } = patient;
+  return {
+    ...rest,
+    dob: isValid(dob) ? dobToWire(dob) : null,
+    created_at: isValid(created_at) ? created_at.toISOString() : null,
+  };
+}
+
+export function patientFromStored(stored: StoredPatient): Patient {
+  const { dob, created_at, ...rest } = stored;
+  return { ...rest, dob: dobFromWire(dob), created_at: created_at === null ? null : new Date(created_at) };
 }

@@ -1,35 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { buildOrganization, buildPatient, buildUser, dobToWire, emptyPatient, emptyUser, localDay } from './records';
-
-describe('buildUser', () => {
-  it('copies only the fields the record has; password_reset_required defaults to false', () => {
-    expect(buildUser({ id: 1, email: 'a@b.c', extra: 'x' })).toEqual({ id: 1, email: 'a@b.c', password_reset_required: false });
-    const user = buildUser({ id: 1 });
-    expect('system_role' in user).toBe(false);
-    expect(buildUser({ id: 2, password_reset_required: true, system_role: 'tester', active: false })).toEqual({
-      id: 2,
-      password_reset_required: true,
-      system_role: 'tester',
-      active: false,
-    });
-  });
-
-  it('builds the empty user from null', () => {
-    expect(buildUser(null)).toEqual(emptyUser());
-    expect(buildUser(null).id).toBeNull();
-    expect(buildUser(null).system_role).toBe('user');
-  });
-});
-
-describe('buildOrganization', () => {
-  it.each([
-    [null, { id: null, name: '' }],
-    [{ id: 3, name: 'C', role: 'Owner', other: 1 }, { id: 3, name: 'C', role: 'Owner' }],
-    [{ id: 4 }, { id: 4, name: '' }],
-  ])('%o', (record, organization) => {
-    expect(buildOrganization(record)).toEqual(organization);
-  });
-});
+import { buildPatient, dobToWire, emptyPatient, localDay, patientFromStored, storedPatient } from './patient';
 
 // Each zone with its offset on 1 January 2020, as getTimezoneOffset gives it (minutes west of UTC).
 const zoneOffsets: Record<string, number> = {
@@ -89,6 +59,14 @@ describe.each(zones)('dates of birth in %s', (zone) => {
   it('an unreadable text gives no date of birth', () => {
     expect(buildPatient({ dob: '1990-13-45T00:00:00' }).dob).toBeNull();
     expect(buildPatient({ dob: 'soon' })).toMatchObject({ dob: null, age: 0 });
+  });
+
+  it('the stored form reads back as the same patient; a birthday keeps its day', () => {
+    const patient = buildPatient({ id: 1, first_name: 'Ann', dob: '1990-05-01T00:00:00.000Z', created_at: '2025-01-02T03:04:05Z' });
+    const stored = storedPatient(patient);
+    expect([stored.dob, stored.created_at]).toEqual(['1990-05-01T00:00:00.000Z', '2025-01-02T03:04:05.000Z']);
+    expect(patientFromStored(stored)).toEqual(patient);
+    expect(localDay(patientFromStored(storedPatient(buildPatient({ dob: '1990-05-01T23:30' }))).dob!)).toBe('1990-05-01');
   });
 
   it('a date picked in the form is written as its own calendar day', () => {

@@ -1,0 +1,16 @@
+// The domain records the store, the services and the pages pass around.
+export { type User, emptyUser, buildUser } from './user';
+export { type Organization, type OrganizationRole, emptyOrganization, buildOrganization } from './organization';
+export {
+  type Patient,
+  type Gender,
+  type StoredPatient,
+  emptyPatient,
+  buildPatient,
+  dobFromWire,
+  dobToWire,
+  localDay,
+  storedPatient,
+  patientFromStored,
+} from './patient';
+export type { ServerRecord } from './serverRecord';

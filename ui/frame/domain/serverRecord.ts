@@ -1,0 +1,8 @@
+// What the domain builders read: a record as the cloud API sends it.
+
+export type ServerRecord = Record<string, unknown>;
+
+/** Whether the record has the field with a value (undefined counts as absent). */
+export function has(record: ServerRecord, key: string): boolean {
+  return Object.prototype.hasOwnProperty.call(record, key) && record[key] !== undefined;
+}
