@@ -6,7 +6,7 @@ import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { CLINIC, MARKUP, OWNER, PATIENT, reportSeed, seedReports, type SeededReports } from './reportSeed';
+import { CLINIC, CLINICIAN, MARKUP, OWNER, PATIENT, reportSeed, seedReports, type SeededReports } from './reportSeed';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -36,7 +36,7 @@ beforeAll(async () => {
   await app.session.navigate('app://localhost/reports');
   // A restored session's first identity state can take about 30 s.
   await until(path, (p) => p === '/reports', 90_000);
-  await until(text, (t) => t.includes('3 reports'), 90_000);
+  await until(text, (t) => t.includes('4 reports'), 90_000);
 }, 240_000);
 
 afterAll(async () => {
@@ -125,6 +125,23 @@ test('a "Now" report: Core disabled, "Available for Core scans"; markup-like ser
      return { tags, flag: window.__markup ?? null };`,
   );
   expect(made).toEqual({ tags: [], flag: null });
+});
+
+test('guidance from a clinician report: "Treatment Guidence" holds the text after the heading, up to the keycap five', async () => {
+  await openReport(ids.clinician);
+  const section = await until(
+    () => run<{ texts: string[]; list: boolean } | null>(
+      `const section = [...document.querySelectorAll('[data-testid=report-details] .details-section')].find((s) => s.querySelector('h3').textContent === 'Treatment Guidence');
+       return section ? { texts: [...section.querySelectorAll('p')].map((p) => p.textContent), list: section.querySelector('ul') !== null } : null;`,
+    ),
+    (found) => found !== null,
+    10_000,
+  );
+  expect(section).toEqual({ texts: [CLINICIAN.guidance], list: false });
+  // Neither the report's opening nor the keycap five's section shows anywhere in the view.
+  const shown = await details();
+  const hidden = [...CLINICIAN.before.split('\n'), 'TREATMENT GUIDANCE', ...CLINICIAN.after.split('\n')].filter((line) => line !== '');
+  for (const line of hidden) expect(shown).not.toContain(line);
 });
 
 test('Send to Patient with an edited address: the outbox holds it trimmed for the patient, and the toast names it', async () => {

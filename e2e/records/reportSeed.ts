@@ -34,6 +34,17 @@ export const MARKUP = {
   guidance: '<i>Sleep</i> before 23:00',
 };
 
+/**
+ * A clinician report carrying the guidance: text before its heading, keycap items (one naming a
+ * plain 5), then the keycap five's section, which the guidance must not run into.
+ */
+export const CLINICIAN = {
+  before: 'CLINICAL SUMMARY\nAutonomic balance sits within the expected range for age.\n\n',
+  guidance: '1️⃣ Walk 30 minutes on most days.\n2️⃣ Keep a regular bedtime.\n3️⃣ Limit caffeine after noon.\n4️⃣ Breathe slowly for 5 minutes before sleep.',
+  after: '5️⃣ FOLLOW-UP\nRepeat the scan in four weeks.',
+};
+const clinicianReport = `${CLINICIAN.before}TREATMENT GUIDANCE (SUGGESTIONS)\n${CLINICIAN.guidance}\n\n\n${CLINICIAN.after}`;
+
 export interface SeededReports {
   /** 600 s Core scan: green analysis, a service estimate of biological age. */
   long: number;
@@ -41,6 +52,8 @@ export interface SeededReports {
   short: number;
   /** 10 s "Now" scan with markup-like analysis texts. */
   now: number;
+  /** 10 s "Now" scan whose only guidance is the clinician report's. */
+  clinician: number;
 }
 
 type Row = Record<string, unknown> & { id: number };
@@ -53,7 +66,7 @@ async function upload(cloud: Cloud, body: unknown): Promise<{ report: Row; sessi
   return { report, session };
 }
 
-/** Runs the engine (the 600 s stretch takes a while) and uploads the three reports. */
+/** Runs the engine (the 600 s stretch takes a while) and uploads the four reports. */
 export async function seedReports(cloud: Cloud): Promise<SeededReports> {
   const now = new Date();
   const long = { targetBeats: 1_000_000, maxDurationSec: 600 };
@@ -87,5 +100,9 @@ export async function seedReports(cloud: Cloud): Promise<SeededReports> {
     }),
   });
   cloud.store.collection('sessions').update(c.session.id, { aiInsights: null });
-  return { long: a.report.id, short: b.report.id, now: c.report.id };
+
+  const d = await upload(cloud, record100Submission(short, { deviceName: 'VLM-0002', deviceModel: 'Now', now }));
+  const dParsed = JSON.parse(String(d.report.ai_analysis)) as Record<string, unknown>;
+  cloud.store.collection('reports').update(d.report.id, { ai_analysis: JSON.stringify({ ...dParsed, clinicianReport }) });
+  return { long: a.report.id, short: b.report.id, now: c.report.id, clinician: d.report.id };
 }
