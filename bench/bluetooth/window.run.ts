@@ -32,6 +32,8 @@ const pct = (v: number[], q: number) => {
 const threads = () => readdirSync(`/proc/${app.pid}/task`).length;
 
 test('notification road through the window', async () => {
+  // The interface's start-up layer moves for its first seconds; its frames would be timed too.
+  await new Promise((r) => setTimeout(r, 6000));
   await app.call('init_bluetooth');
   const c = await app.call(gattway('connect'), { address: SENSOR, onDisconnect: channel(1), allowIbeacons: false });
   if (c.err) throw new Error(c.err);

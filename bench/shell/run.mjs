@@ -1,11 +1,14 @@
 // Starts the shell and the bare WebKitGTK yardstick in turns and prints, side by side:
 // exec to the page's load event phase by phase (the programs' start-up marks), the
 // idle memory of the UI process, and page-to-native round trips (median, p99) timed on
-// the native side; then the asset table's cost per request. Asserts nothing.
+// the native side; then the asset table's cost per request. Asserts nothing. The shell's
+// interface is pointed at a cloud stand-in so that it settles as the bare page does.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { startCloud } from '../../standins/cloud/server.mjs';
+import { freePort } from '../../standins/identity/emulator.mjs';
 
 const repo = resolve(new URL('../..', import.meta.url).pathname);
 const build = resolve(repo, process.env.BUILD ?? 'build');
@@ -14,6 +17,9 @@ const rounds = Number(process.env.BENCH_ROUNDS ?? 7);
 const trips = Number(process.env.BENCH_TRIPS ?? 2000);
 // After the load event each program is held this long before its memory is read.
 const idleMs = Number(process.env.BENCH_IDLE_MS ?? 1500);
+// The round trips start once the page has settled (the start-up layer's motion has
+// ended), so that they time the bridge, not the page's own frames.
+const settleMs = Number(process.env.BENCH_SETTLE_MS ?? 6000);
 const programs = {
   ours: { cmd: join(build, 'src', 'velmora'), args: [] },
   bare: { cmd: join(build, 'bench', 'shell', 'bench_shell_bare'), args: [ui, String(trips)] },
@@ -50,6 +56,11 @@ function memory(pid) {
   return { pss: pss(pid), threads, childPss: children(pid).reduce((sum, c) => sum + pss(c), 0) };
 }
 
+// The shell's interface waits for its cloud behind an animated start-up layer; with a
+// cloud stand-in answering it settles on the sign-in page, as still as the bare page.
+const cloud = await startCloud({ projectId: 'demo-velmora', signIn: { identityUrl: `http://127.0.0.1:${await freePort()}` } });
+const uiSettings = JSON.stringify({ VITE_API_BASE: `${cloud.url}/api`, VITE_HEALTH_URL: `${cloud.url}/v2/health` });
+
 function once(name, index) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-'));
   const env = {
@@ -60,6 +71,7 @@ function once(name, index) {
     VELMORA_TEST_APP_ID: `org.velmora.Bench${process.pid}x${index}`,
     VELMORA_TEST_DATA_DIR: join(home, 'web'),
     VELMORA_TEST_BENCH: String(trips),
+    VELMORA_TEST_UI_SETTINGS: uiSettings,
   };
   const { cmd, args } = programs[name];
   return new Promise((done) => {
@@ -80,10 +92,8 @@ function once(name, index) {
         buffered = buffered.slice(cut + 1);
         if (line === 'loaded') {
           result.startMs = Number(process.hrtime.bigint() - started) / 1e6;
-          setTimeout(() => {
-            Object.assign(result, memory(child.pid));
-            child.stdin.write('go\n');
-          }, idleMs);
+          setTimeout(() => Object.assign(result, memory(child.pid)), idleMs);
+          setTimeout(() => child.stdin.write('go\n'), Math.max(idleMs, settleMs));
         }
         // Idle again once both have carried the same calls (the shell's page makes its
         // own at start; the bare program's first message comes with the round trips).
@@ -175,3 +185,4 @@ if (existsSync(assets)) {
   console.log('\nasset lookup and decompression per request:');
   await new Promise((done) => spawn(assets, [], { stdio: 'inherit' }).on('exit', done));
 }
+await cloud.close();
