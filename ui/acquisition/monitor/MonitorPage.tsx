@@ -243,6 +243,17 @@ export function MonitorPage() {
     clearFigures();
   };
 
+  // Leaving the page mid-scan abandons the scan: nothing reads or uploads it any more, so the
+  // engine and the sensor's stream end with it.
+  const abandon = useRef<() => void>(() => undefined);
+  abandon.current = () => {
+    if (!scanActiveRef.current) return;
+    runId.current++;
+    engine.stop();
+    if (scanDevice.current?.type === 'bluetooth') void stopNotifications();
+  };
+  useEffect(() => () => abandon.current(), []);
+
   // The sensor going away or changing mid-scan ends the scan; its partial result is not uploaded.
   useEffect(() => {
     if (!scanActiveRef.current || !engine.isScanning() || !scanDevice.current) return;

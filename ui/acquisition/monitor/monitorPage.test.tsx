@@ -377,6 +377,20 @@ describe('a lost sensor', () => {
     expect(posts()).toHaveLength(0);
   });
 
+  it('leaving the page mid-scan ends the sensor stream; nothing is posted', async () => {
+    realSensor();
+    const page = mount();
+    await click('Start Scan');
+    await advance(6000);
+    expect(screen.getByRole('button', { name: 'Stop Scan' })).toBeTruthy();
+    const before = bridge.callsOf('plugin:gattway|unsubscribe').length;
+    page.unmount();
+    await advance(0);
+    expect(bridge.callsOf('plugin:gattway|unsubscribe').length).toBeGreaterThan(before);
+    await advance(120_000);
+    expect(posts()).toHaveLength(0);
+  });
+
   it('a failed subscription toasts its message; the scan runs on until the engine gives up', async () => {
     realSensor();
     bridge.on('plugin:gattway|subscribe', () => {
