@@ -55,7 +55,8 @@ test-live:
 test-e2e:
 	e2e/run.sh
 
-# A short bounded libFuzzer pass (clang) over the argument decoder and the asset paths.
+# libFuzzer (clang) over the decoders, the asset paths and the page messages: a fixed seed and a
+# bounded number of runs, so one commit gives one answer (FUZZ_SECONDS=N: a longer random pass).
 test-fuzz:
 	fuzz/run.sh
 

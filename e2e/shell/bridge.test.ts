@@ -109,6 +109,55 @@ test('a remote page in main, or a remote frame, is granted nothing', async () =>
   expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
 });
 
+// Sends each text to the shell as the relay receives it (so that it arrives exactly as
+// written) and resolves with the answers in order.
+const sendRawScript = `const [texts, done] = arguments;
+  const answers = new Map();
+  const listener = (e) => {
+    const cut = e.detail.indexOf('\\n');
+    const id = Number(e.detail.slice(0, cut));
+    if (id < 900000) return;
+    answers.set(id, JSON.parse(e.detail.slice(cut + 1)));
+    if (answers.size < texts.length) return;
+    window.removeEventListener('velmora:answer', listener);
+    done(texts.map((_, i) => answers.get(900000 + i)));
+  };
+  window.addEventListener('velmora:answer', listener);
+  texts.forEach((t, i) => window.dispatchEvent(new CustomEvent('velmora:call', { detail: 900000 + i + '\\n' + t })));`;
+
+test('a message that names `cmd` or `args` twice is refused with one text and calls nothing', async () => {
+  const twice = (key: string) => ({ err: `invalid IPC message: \`${key}\` appears more than once` });
+  const log = '"args":{"message":"must not be written"}';
+  const cases: [string, { err: string }][] = [
+    [`{"cmd":"append_debug_log",${log},"cmd":"append_debug_log"}`, twice('cmd')],
+    [`{"cmd":"plugin:app|version","cmd":"append_debug_log",${log}}`, twice('cmd')],
+    // A granted name, then one the tables refuse; and the other way round.
+    [`{"cmd":"append_debug_log",${log},"cmd":"plugin:window|close"}`, twice('cmd')],
+    [`{"cmd":"plugin:window|close","cmd":"append_debug_log",${log}}`, twice('cmd')],
+    // An escaped key is the same key.
+    [`{"cmd":"append_debug_log",${log},"\\u0063md":"append_debug_log"}`, twice('cmd')],
+    [`{${log},"cmd":"append_debug_log","\\u0063md":"plugin:window|close"}`, twice('cmd')],
+    [`{"cmd":"append_debug_log",${log},"args":{"message":"neither"}}`, twice('args')],
+  ];
+  const texts = cases.map(([text]) => text);
+  await app.session.navigate('app://localhost/index.html');
+  await waitForPage(app);
+  const before = readFileSync(app.debugLog, 'utf8');
+
+  const local = await app.session.executeAsync<unknown[]>(sendRawScript, [texts]);
+  expect(local).toEqual(cases.map(([, answer]) => answer));
+
+  // From a remote frame the name read ahead of the parse meets the same refusal (only a
+  // repeated `args`, after a single name the tables refuse, gets the ACL text).
+  await addFrame(app, `${remoteOrigin}/frame`);
+  const remoteAnswers = await inFirstFrame(app, () => app.session.executeAsync<unknown[]>(sendRawScript, [texts]));
+  expect(remoteAnswers).toEqual(cases.map(([, answer], i) => (i === cases.length - 1 ? { err: acl('append_debug_log') } : answer)));
+
+  expect(readFileSync(app.debugLog, 'utf8')).toBe(before);
+  expect(processGone(app.pid)).toBe(false);
+  expect(await app.call('plugin:app|version')).toEqual({ ok: '0.11.0' });
+});
+
 // Text of a call whose arguments hold `keys` keys, with the command first or last.
 const manyKeysScript = `window.__manyKeys = (cmd, keys, cmdFirst) => {
   const parts = [];

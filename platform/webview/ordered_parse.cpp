@@ -1,5 +1,6 @@
 #include "platform/webview/ordered_parse.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -77,23 +78,23 @@ struct Open {
   std::vector<Member> members;
   std::unique_ptr<KeyIndex> index;
 
-  // The place of the value that follows `key`.
-  json& member(std::string key) {
+  // The place of the value that follows `key`, and whether the key came before.
+  std::pair<json*, bool> member(std::string key) {
     if (!index) {
       for (auto& m : members)
-        if (m.first == key) return m.second;
+        if (m.first == key) return {&m.second, true};
       members.emplace_back(std::move(key), nullptr);
       if (members.size() == kIndexFrom) {
         index = std::make_unique<KeyIndex>(members);
         for (std::size_t i = 0; i < members.size(); ++i) (void)index->add(i);
       }
-      return members.back().second;
+      return {&members.back().second, false};
     }
     members.emplace_back(std::move(key), nullptr);
     auto earlier = index->add(members.size() - 1);
-    if (!earlier) return members.back().second;
+    if (!earlier) return {&members.back().second, false};
     members.pop_back();
-    return members[*earlier].second;
+    return {&members[*earlier].second, true};
   }
 
   void close() {
@@ -109,6 +110,8 @@ struct Open {
 // The parser's event sink (nlohmann's SAX interface).
 class Builder {
  public:
+  explicit Builder(std::vector<std::string>* repeated) : repeated_(repeated) {}
+
   json root;
 
   bool null() { return put(nullptr); }
@@ -124,7 +127,13 @@ class Builder {
     return true;
   }
   bool key(std::string& key) {
-    next_ = &open_.back().member(std::move(key));
+    const bool outermost = open_.size() == 1;
+    const bool note = repeated_ && outermost;
+    std::string copy = note ? key : std::string();
+    auto [place, seen_before] = open_.back().member(std::move(key));
+    next_ = place;
+    if (note && seen_before && std::find(repeated_->begin(), repeated_->end(), copy) == repeated_->end())
+      repeated_->push_back(std::move(copy));
     return true;
   }
   bool end_object() { return end(); }
@@ -162,12 +171,13 @@ class Builder {
   // A deque: an open object's index points at its members, which must not move.
   std::deque<Open> open_;
   json* next_ = nullptr;
+  std::vector<std::string>* repeated_;
 };
 
 }  // namespace
 
-std::optional<json> parse_ordered_json(std::string_view text) {
-  Builder builder;
+std::optional<json> parse_ordered_json(std::string_view text, std::vector<std::string>* repeated) {
+  Builder builder(repeated);
   if (!json::sax_parse(text.data(), text.data() + text.size(), &builder)) return std::nullopt;
   return std::move(builder.root);
 }

@@ -6,13 +6,18 @@
 // a repeated key keeps its first place and takes its last value, as the library does.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/webview/json.hpp"
 
 namespace velmora::shell {
 
-// nullopt when the text is not one complete JSON value.
-std::optional<json> parse_ordered_json(std::string_view text);
+// nullopt when the text is not one complete JSON value. `repeated`, when given, receives
+// each key that the outermost object holds more than once (once per key, in the order
+// of its second appearance): a caller that must not let two readings of one text
+// disagree refuses those.
+std::optional<json> parse_ordered_json(std::string_view text, std::vector<std::string>* repeated = nullptr);
 
 }  // namespace velmora::shell

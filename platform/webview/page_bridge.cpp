@@ -124,9 +124,12 @@ void PageBridge::on_page_message(View& v, JSCValue* value, WebKitScriptMessageRe
   // its arguments are read, so a remote page cannot make the shell parse for it.
   const char* view_uri = webkit_web_view_get_uri(v.view);
   Caller caller{v.label, caller_is_local(view_uri ? view_uri : "", frame, dev_origin_)};
-  if (!caller.local)
-    if (auto command = leading_command(body))
-      if (auto refused = dispatcher_.refusal(*command, caller)) return reply.reject(std::move(*refused));
+  if (!caller.local) {
+    auto command = leading_command(body);
+    if (!command) return reply.reject(command.take_error());
+    if (*command)
+      if (auto refused = dispatcher_.refusal(**command, caller)) return reply.reject(std::move(*refused));
+  }
 
   std::uint64_t generation = v.hub->generation();
   std::weak_ptr<ChannelHub> hub = v.hub;

@@ -38,6 +38,13 @@ TEST(IpcMessage, RefusesMalformedMessagesWithAText) {
       {R"({"cmd":"x","bytes":[256]})", "invalid IPC message: `bytes` must be an array of bytes"},
       {R"({"cmd":"x","bytes":"ab"})", "invalid IPC message: `bytes` must be an array of bytes"},
       {R"({"cmd":"x","bytes":[],"args":{}})", "invalid IPC message: `args` and `bytes` are exclusive"},
+      // One reading only: the parse keeps a repeated key's last value, a reader ahead its first.
+      {R"({"cmd":"a","cmd":"b"})", "invalid IPC message: `cmd` appears more than once"},
+      {R"({"cmd":"a","cmd":"a"})", "invalid IPC message: `cmd` appears more than once"},
+      {R"({"cmd":5,"cmd":"a"})", "invalid IPC message: `cmd` appears more than once"},
+      {R"({"cmd":"a","args":{},"\u0063md":"b"})", "invalid IPC message: `cmd` appears more than once"},
+      {R"({"cmd":"a","args":{"x":1},"args":{"x":2}})", "invalid IPC message: `args` appears more than once"},
+      {R"({"cmd":"a","bytes":[1],"bytes":[2]})", "invalid IPC message: `bytes` appears more than once"},
       {std::string(100000, '[') + std::string(100000, ']'), "invalid IPC message: nested too deeply"},
   };
   for (const auto& c : cases) {
@@ -61,6 +68,13 @@ TEST(IpcMessage, RefusesHugePayloadsBeforeParsing) {
   EXPECT_EQ(r.error(), "invalid IPC message: 67108865 bytes exceed the limit of 67108864");
 }
 
+TEST(IpcMessage, KeysRepeatedInsideArgumentsAreTheCommandsBusiness) {
+  auto r = parse_ipc_message(R"({"cmd":"a","args":{"cmd":"b","cmd":"c","n":{"args":1,"args":2}}})");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->command, "a");
+  EXPECT_EQ(r->args["cmd"], "c");
+}
+
 TEST(IpcMessage, ReadsTheLeadingCommandNameAlone) {
   struct Case {
     std::string text;
@@ -80,5 +94,42 @@ TEST(IpcMessage, ReadsTheLeadingCommandNameAlone) {
       {R"(["cmd","x"])", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(leading_command(c.text), c.command) << c.text;
+  for (const auto& c : cases) {
+    auto read = leading_command(c.text);
+    ASSERT_TRUE(read) << c.text << ": " << read.error();
+    EXPECT_EQ(*read, c.command) << c.text;
+  }
+}
+
+TEST(IpcMessage, TheLeadingReaderRefusesARepeatedCommandAsTheParseDoes) {
+  const std::string repeated = "invalid IPC message: `cmd` appears more than once";
+  struct Case {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {R"({"cmd":"a","cmd":"b"})", true},
+      {R"({"cmd":"plugrrUUUUUUUUrrrrIIIIIIln","cmd":"plrrrrrrrrrk166rrrrrrrrrrrr*************"})", true},
+      {R"({"cmd":"a","args":{"k":[1,{"x":"}"}]},"cmd":"b"})", true},
+      {R"({"args":{},"cmd":"a", "cmd" :"b"})", true},
+      {R"({"cmd":"a","\u0063md":"b"})", true},
+      {R"({"\u0063md":"a","cmd":"b"})", true},
+      // Only the outermost object's keys count; strings that read "cmd" elsewhere do not.
+      {R"({"cmd":"a","args":{"cmd":"b"}})", false},
+      {R"({"cmd":"a","args":{"m":"cmd"},"x":["cmd","cmd"]})", false},
+      {R"({"cmd":"cmd"})", false},
+      {R"({"cmd":"a","args":"\",\"cmd\":\"b"})", false},
+  };
+  for (const auto& c : cases) {
+    auto read = leading_command(c.text);
+    auto parsed = parse_ipc_message(c.text);
+    if (c.refused) {
+      ASSERT_FALSE(read) << c.text;
+      EXPECT_EQ(read.error(), repeated) << c.text;
+      ASSERT_FALSE(parsed) << c.text;
+      EXPECT_EQ(parsed.error(), repeated) << c.text;
+    } else {
+      ASSERT_TRUE(read) << c.text << ": " << read.error();
+      EXPECT_NE(parsed ? std::string() : parsed.error(), repeated) << c.text;
+    }
+  }
 }

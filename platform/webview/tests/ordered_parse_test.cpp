@@ -62,16 +62,19 @@ TEST(OrderedParse, ARepeatedKeyKeepsItsFirstPlaceAndTakesItsLastValue) {
   for (std::size_t n : {3u, 100u}) {
     std::string text = "{";
     for (std::size_t i = 0; i < n; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
-    text += "\"k1\":\"again\",\"k0\":[0]}";
-    auto value = parse_ordered_json(text);
+    text += "\"k1\":\"again\",\"k0\":[0],\"k1\":{\"k1\":1,\"k1\":2}}";
+    std::vector<std::string> repeated;
+    auto value = parse_ordered_json(text, &repeated);
     ASSERT_TRUE(value) << n;
+    // Reported once each, in the order they came again; keys of inner objects are not.
+    EXPECT_EQ(repeated, (std::vector<std::string>{"k1", "k0"})) << n;
     ASSERT_EQ(value->size(), n);
     auto it = value->begin();
     EXPECT_EQ(it.key(), "k0");
     EXPECT_EQ(*it, json::array({0}));
     ++it;
     EXPECT_EQ(it.key(), "k1");
-    EXPECT_EQ(*it, "again");
+    EXPECT_EQ(*it, (json{{"k1", 2}}));
     EXPECT_EQ(value->back(), n - 1);
   }
 }
