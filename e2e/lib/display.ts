@@ -22,6 +22,28 @@ function stopProcess(p: ChildProcess): Promise<void> {
   });
 }
 
+// openbox is ready once it has announced itself on the root window. On a loaded machine it
+// can take seconds, and now and then one ends before it gets there: it is started again.
+async function startWindowManager(display: string): Promise<ChildProcess> {
+  const env = { ...process.env, DISPLAY: display };
+  let why = '';
+  for (let attempt = 1; attempt <= 3; attempt += 1) {
+    const wm = spawn('openbox', [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    let output = '';
+    wm.stderr?.on('data', (d: Buffer) => (output = (output + d.toString()).slice(-2000)));
+    const deadline = Date.now() + 20_000;
+    while (wm.exitCode === null && wm.signalCode === null && Date.now() < deadline) {
+      const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env }).catch(() => ({ stdout: '' }));
+      if (stdout.includes('window id')) return wm;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    why = wm.exitCode !== null || wm.signalCode !== null ? `ended (${wm.exitCode ?? wm.signalCode})` : 'not ready in 20 s';
+    why += output.trim() ? `: ${output.trim()}` : '';
+    await stopProcess(wm);
+  }
+  throw new Error(`openbox did not start on ${display}: ${why}`);
+}
+
 export async function startDisplay(width = 1920, height = 1080): Promise<PrivateDisplay> {
   // -displayfd lets the server pick a free number and tell us which.
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
@@ -29,7 +51,7 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Private
   });
   const number = await new Promise<string>((resolve, reject) => {
     let text = '';
-    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 20_000);
     (xvfb.stdio[3] as NodeJS.ReadableStream).on('data', (d: Buffer) => {
       text += d.toString();
       if (text.includes('\n')) {
@@ -40,17 +62,10 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Private
     xvfb.once('exit', () => reject(new Error('Xvfb exited')));
   });
   const display = `:${number}`;
-  const wm = spawn('openbox', [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-  // openbox is ready once it has announced itself on the root window.
-  const deadline = Date.now() + 10_000;
-  for (;;) {
-    const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {
-      env: { ...process.env, DISPLAY: display },
-    }).catch(() => ({ stdout: '' }));
-    if (stdout.includes('window id')) break;
-    if (Date.now() > deadline) throw new Error('openbox did not start');
-    await new Promise((r) => setTimeout(r, 50));
-  }
+  const wm = await startWindowManager(display).catch(async (error: unknown) => {
+    await stopProcess(xvfb);
+    throw error;
+  });
   return {
     display,
     async stop() {

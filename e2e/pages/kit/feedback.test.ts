@@ -37,9 +37,10 @@ describe('toasts', () => {
     expect(await cards.count()).toBe(2);
     await advance(page, 500); // past 3 s, plus the leave transition
     await advance(page, 400);
-    expect(await page.locator('.toast-card-title').allTextContents()).toEqual(['Broken']);
+    // The leave transition itself runs on real time.
+    await expect.poll(() => page.locator('.toast-card-title').allTextContents(), { timeout: 10_000 }).toEqual(['Broken']);
     await advance(page, 3000);
-    expect(await cards.count()).toBe(0);
+    await expect.poll(() => cards.count(), { timeout: 10_000 }).toBe(0);
     await page.close();
   });
 
@@ -101,7 +102,8 @@ describe('message dialog', () => {
 
     await page.keyboard.press('Escape');
     await advance(page, 500);
-    expect(await page.locator('.message-dialog').count()).toBe(0);
+    // Its leave animation, like the mask's, runs on real time.
+    await page.locator('.message-dialog').waitFor({ state: 'detached', timeout: 10_000 });
     expect(await page.evaluate(() => (window as unknown as { __kit: { actions: string[] } }).__kit.actions)).toEqual([]);
     await page.close();
   });
@@ -161,7 +163,7 @@ describe('message dialog', () => {
     });
     await page.getByRole('button', { name: 'Go' }).click();
     await advance(page, 500);
-    expect(await page.locator('.message-dialog').count()).toBe(0);
+    await page.locator('.message-dialog').waitFor({ state: 'detached', timeout: 10_000 });
     expect(await page.evaluate(() => (window as unknown as { __kit: { actions: string[] } }).__kit.actions)).toEqual(['go']);
     await page.close();
   });
