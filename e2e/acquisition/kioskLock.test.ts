@@ -146,10 +146,29 @@ async function enterKiosk(): Promise<void> {
 const dialog = `[data-testid="staff-exit"]`;
 const dialogOpen = () => session.driver.execute<boolean>(`return !!document.querySelector('${dialog}');`);
 
+// The dialog's box, once its opening animation is over (a press while it grows in can miss
+// its button, more so on a loaded machine).
+const dialogBox = () =>
+  session.driver.execute<string | null>(
+    `const d = document.querySelector('.staff-exit-dialog');
+     if (!d || d.getAnimations({ subtree: true }).some((a) => a.playState === 'running')) return null;
+     const r = d.getBoundingClientRect();
+     return [r.left, r.top, r.width, r.height].join();`,
+  );
+
 async function openExit(): Promise<void> {
   const logo = await session.driver.find('[data-testid="kiosk-logo"]', 30_000);
   for (let tap = 0; tap < 5; tap += 1) await session.driver.clickElement(logo);
   await until(dialogOpen, (open) => open);
+  let last: string | null = null;
+  await until(
+    async () => {
+      const [before, after] = [last, await dialogBox()];
+      last = after;
+      return after !== null && after === before;
+    },
+    (still) => still,
+  );
 }
 
 async function hideExit(): Promise<void> {
