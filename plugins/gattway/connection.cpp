@@ -1,6 +1,6 @@
-// The connection lifecycle: connecting (with the discovery it may need first and the
-// retries), the one attempt that waits for the connected event, the characteristic
-// cache it fills, and disconnecting.
+// The connection lifecycle: connecting (a first discovery when no device is known, the end
+// of another device's connection, the retries), the one attempt that waits for the
+// connected event, the characteristic cache it fills, and disconnecting.
 #include "plugins/gattway/handler.hpp"
 
 #include "platform/core/log.hpp"

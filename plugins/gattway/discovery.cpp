@@ -1,5 +1,5 @@
 // Discovery: the timed scan and its passes over the adapter's peripherals, the known
-// devices they fill, the scanning value and the filter and record of one device.
+// devices they fill, the scanning value, the discovery filter and a device's record.
 #include "plugins/gattway/handler.hpp"
 
 #include <algorithm>

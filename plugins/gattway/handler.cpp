@@ -1,5 +1,5 @@
-// The Handler itself: its fields, the adapter-event task with the handling of connect and
-// disconnect events, the connection-update fan-out and the 5-second limit.
+// The Handler itself: its construction, the adapter-event task (connect and disconnect
+// events, the tear-down of a connection), the update fan-out and the time limit.
 #include "plugins/gattway/handler.hpp"
 
 #include "platform/core/log.hpp"
@@ -49,12 +49,14 @@ awaitable<void> Handler::handle_event(ble::CentralEvent event) {
   else if (event.kind == ble::CentralEvent::Kind::DeviceDisconnected) co_await handle_disconnect(event.id);
 }
 
+awaitable<std::optional<std::string>> Handler::current_device_id() {
+  auto dev = co_await connected_device_.lock();
+  if (!*dev) co_return std::nullopt;
+  co_return (*dev)->id();
+}
+
 awaitable<void> Handler::handle_connect(std::string id) {
-  std::optional<std::string> current;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (*dev) current = (*dev)->id();
-  }
+  auto current = co_await current_device_id();
   if (current && *current == id) {
     log::debug("connection to {} established", id);
     connected_tx_.send(true);
@@ -83,11 +85,7 @@ awaitable<void> Handler::tear_down(HandlerState& state) {
 }
 
 awaitable<void> Handler::handle_disconnect(std::string id) {
-  std::optional<std::string> current;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (*dev) current = (*dev)->id();
-  }
+  auto current = co_await current_device_id();
   if (!current || *current != id) {
     log::warn("Unexpected disconnect event for device {}, connected device is {}", id, current ? *current : "none");
     co_return;
@@ -152,11 +150,6 @@ awaitable<std::size_t> Handler::listener_count() {
 awaitable<std::size_t> Handler::cached_characteristics() {
   auto state = co_await state_.lock();
   co_return state->known_characteristics.size();
-}
-awaitable<std::optional<std::string>> Handler::current_device_id() {
-  auto dev = co_await connected_device_.lock();
-  if (!*dev) co_return std::nullopt;
-  co_return (*dev)->id();
 }
 awaitable<std::size_t> Handler::known_device_count() {
   auto known = co_await known_devices_->lock();

@@ -102,6 +102,8 @@ class Handler : public std::enable_shared_from_this<Handler> {
   asio::awaitable<void> handle_event(ble::CentralEvent event);
   asio::awaitable<void> handle_connect(std::string id);
   asio::awaitable<void> handle_disconnect(std::string id);
+  // The connected (or connecting) device's identifier, none when idle.
+  asio::awaitable<std::optional<std::string>> current_device_id();
   bool is_connected() const { return connected_rx_.current(); }
   asio::awaitable<void> send_connection_update(bool value);
 
@@ -133,7 +135,6 @@ class Handler : public std::enable_shared_from_this<Handler> {
   // For tests and diagnostics.
   asio::awaitable<std::size_t> listener_count();
   asio::awaitable<std::size_t> cached_characteristics();
-  asio::awaitable<std::optional<std::string>> current_device_id();
   asio::awaitable<std::size_t> known_device_count();
 
  private:
