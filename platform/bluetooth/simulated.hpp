@@ -15,6 +15,8 @@
 namespace velmora::ble::sim {
 
 inline constexpr const char* kLibrary = "Simulated";
+// A failure of the simulated library: its text reads "Simulated error: " and `text`.
+Err<CentralError> sim_error(std::string text);
 
 struct DeviceScript {
   std::string id;  // also the hardware address ("AA:BB:CC:DD:EE:01")
