@@ -98,6 +98,9 @@ class SimPeripheral final : public Peripheral, public std::enable_shared_from_th
   bool advertising() const;
 
  private:
+  // Counts one call of an operation, then takes its scripted time (under `m_`, the three
+  // are read at once); a hanging operation waits until it is cancelled.
+  asio::awaitable<void> take_time(int& calls, const std::chrono::milliseconds& latency, const bool& hangs);
   void set_link(bool up, bool emit);
   SimAdapter& adapter_;
   mutable std::mutex m_;

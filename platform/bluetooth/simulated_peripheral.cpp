@@ -34,17 +34,22 @@ asio::awaitable<BleResult<bool>> SimPeripheral::is_connected() {
   co_return connected_;
 }
 
-asio::awaitable<BleResult<void>> SimPeripheral::connect() {
-  std::chrono::milliseconds latency;
-  bool hangs;
+asio::awaitable<void> SimPeripheral::take_time(int& calls, const std::chrono::milliseconds& latency,
+                                               const bool& hangs) {
+  std::chrono::milliseconds wait;
+  bool forever;
   {
     std::lock_guard lock(m_);
-    ++connect_calls_;
-    latency = script_.connect_latency;
-    hangs = faults_.connect_hangs;
+    ++calls;
+    wait = latency;
+    forever = hangs;
   }
-  if (hangs) co_await runtime::sleep_for(std::chrono::hours(24));
-  co_await runtime::sleep_for(latency);
+  if (forever) co_await runtime::sleep_for(std::chrono::hours(24));
+  co_await runtime::sleep_for(wait);
+}
+
+asio::awaitable<BleResult<void>> SimPeripheral::connect() {
+  co_await take_time(connect_calls_, script_.connect_latency, faults_.connect_hangs);
   {
     std::lock_guard lock(m_);
     if (faults_.connect_error) co_return sim_error(*faults_.connect_error);
@@ -70,16 +75,7 @@ asio::awaitable<BleResult<void>> SimPeripheral::disconnect() {
 }
 
 asio::awaitable<BleResult<void>> SimPeripheral::discover_services() {
-  std::chrono::milliseconds latency;
-  bool hangs;
-  {
-    std::lock_guard lock(m_);
-    ++discover_calls_;
-    latency = script_.discover_latency;
-    hangs = faults_.discover_hangs;
-  }
-  if (hangs) co_await runtime::sleep_for(std::chrono::hours(24));
-  co_await runtime::sleep_for(latency);
+  co_await take_time(discover_calls_, script_.discover_latency, faults_.discover_hangs);
   std::lock_guard lock(m_);
   if (faults_.discover_error) co_return sim_error(*faults_.discover_error);
   if (!connected_) co_return sim_error("Not connected");
