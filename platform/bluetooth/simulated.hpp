@@ -15,6 +15,8 @@
 namespace velmora::ble::sim {
 
 inline constexpr const char* kLibrary = "Simulated";
+// A failure of the simulated library: its text reads "Simulated error: " and `text`.
+Err<CentralError> sim_error(std::string text);
 
 struct DeviceScript {
   std::string id;  // also the hardware address ("AA:BB:CC:DD:EE:01")
@@ -96,6 +98,9 @@ class SimPeripheral final : public Peripheral, public std::enable_shared_from_th
   bool advertising() const;
 
  private:
+  // Counts one call of an operation, then takes its scripted time (under `m_`, the three
+  // are read at once); a hanging operation waits until it is cancelled.
+  asio::awaitable<void> take_time(int& calls, const std::chrono::milliseconds& latency, const bool& hangs);
   void set_link(bool up, bool emit);
   SimAdapter& adapter_;
   mutable std::mutex m_;

@@ -1,48 +1,16 @@
+// The Handler itself: its construction, the adapter-event task (connect and disconnect
+// events, the tear-down of a connection), the update fan-out and the time limit.
 #include "plugins/gattway/handler.hpp"
 
-#include <algorithm>
-
 #include "platform/core/log.hpp"
-#include "platform/runtime/blocking.hpp"
 #include "platform/runtime/timer.hpp"
+#include "plugins/gattway/fan_out.hpp"
 
 namespace velmora::gattway {
 
 using asio::awaitable;
-using runtime::Task;
 
 namespace {
-
-std::string render(const ble::Characteristic& c) {
-  return "Characteristic { uuid: " + c.uuid.str() + ", service_uuid: " + c.service_uuid.str() +
-         ", properties: " + std::to_string(c.properties) + ", descriptors: " + std::to_string(c.descriptors.size()) +
-         " }";
-}
-
-// Runs one listener's handler with one notification's bytes.
-awaitable<void> run_subscription(std::shared_ptr<SubscriptionHandler> h, Bytes bytes, asio::any_io_executor blocking) {
-  if (h->async) {
-    co_await h->async(std::move(bytes));
-    co_return;
-  }
-  auto call = [h, bytes = std::move(bytes)] { h->sync(bytes); };
-  auto out = co_await runtime::run_blocking(blocking, std::move(call));
-  if (!out.ok()) throw std::runtime_error("failed to run sync callback");
-}
-
-// Sends `value` to each state channel in turn (each waits for room) and drops those whose
-// receiving side is gone; `what` names the update in the warning. The caller holds the
-// state lock across the call.
-awaitable<void> fan_out(std::vector<BoolSender>& senders, bool value, const char* what) {
-  std::vector<std::size_t> gone;
-  for (std::size_t i = 0; i < senders.size(); ++i) {
-    if (!co_await senders[i].send(value)) {
-      log::warn("Failed to send {}: {}", what, "the receiving side is gone");
-      gone.push_back(i);
-    }
-  }
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) senders.erase(senders.begin() + static_cast<long>(*it));
-}
 
 awaitable<void> run_hook(OnDisconnectHandler hook) {
   if (hook.async) co_await hook.async();
@@ -50,58 +18,6 @@ awaitable<void> run_hook(OnDisconnectHandler hook) {
 }
 
 }  // namespace
-
-// --- records -----------------------------------------------------------------
-
-bool ScanFilter::passes(const ble::PeripheralProperties& p) const {
-  auto advertises = [&](const Uuid& u) {
-    return std::find(p.services.begin(), p.services.end(), u) != p.services.end();
-  };
-  switch (kind) {
-    case Kind::Unfiltered: return true;
-    case Kind::HasService: return !services.empty() && advertises(services.front());
-    case Kind::HasAnyService: return std::any_of(services.begin(), services.end(), advertises);
-    case Kind::HasAllServices: return std::all_of(services.begin(), services.end(), advertises);
-    case Kind::ManufacturerDataExact: {
-      auto it = p.manufacturer_data.find(company);
-      return it != p.manufacturer_data.end() && it->second == data;
-    }
-    case Kind::ManufacturerDataMasked: {
-      auto it = p.manufacturer_data.find(company);
-      if (it == p.manufacturer_data.end()) return false;
-      const std::size_t n = std::min({it->second.size(), data.size(), mask.size()});
-      for (std::size_t i = 0; i < n; ++i)
-        if ((it->second[i] & mask[i]) != (data[i] & mask[i])) return false;
-      return true;
-    }
-  }
-  return false;
-}
-
-GResult<ble::Characteristic> HandlerState::get_charac(const Uuid& c) const {
-  log::info("getting characteristic {}", c.str());
-  for (const auto& k : known_characteristics)
-    if (k.uuid == c) return k;
-  return err(Error::charac_not_available(c.str()));
-}
-
-GResult<ble::Characteristic> HandlerState::get_charac_from_service(const Uuid& c, const Uuid& s) const {
-  log::info("getting characteristic {} from service {}", c.str(), s.str());
-  for (const auto& k : known_characteristics)
-    if (k.uuid == c && k.service_uuid == s) return k;
-  return err(Error::charac_not_available(c.str()));
-}
-
-awaitable<GResult<BleDevice>> from_peripheral(ble::Peripheral& p) {
-  const std::string address = p.id();
-  auto props = co_await p.properties();
-  if (!props) co_return err(Error(props.error()));
-  auto connected = co_await p.is_connected();
-  if (!connected) co_return err(Error(connected.error()));
-  co_return BleDevice::from_properties(address, props.value(), connected.value());
-}
-
-// --- handler -----------------------------------------------------------------
 
 Handler::Handler(std::shared_ptr<ble::Adapter> adapter, asio::any_io_executor workers, asio::any_io_executor blocking,
                  Timing timing)
@@ -133,12 +49,14 @@ awaitable<void> Handler::handle_event(ble::CentralEvent event) {
   else if (event.kind == ble::CentralEvent::Kind::DeviceDisconnected) co_await handle_disconnect(event.id);
 }
 
+awaitable<std::optional<std::string>> Handler::current_device_id() {
+  auto dev = co_await connected_device_.lock();
+  if (!*dev) co_return std::nullopt;
+  co_return (*dev)->id();
+}
+
 awaitable<void> Handler::handle_connect(std::string id) {
-  std::optional<std::string> current;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (*dev) current = (*dev)->id();
-  }
+  auto current = co_await current_device_id();
   if (current && *current == id) {
     log::debug("connection to {} established", id);
     connected_tx_.send(true);
@@ -167,11 +85,7 @@ awaitable<void> Handler::tear_down(HandlerState& state) {
 }
 
 awaitable<void> Handler::handle_disconnect(std::string id) {
-  std::optional<std::string> current;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (*dev) current = (*dev)->id();
-  }
+  auto current = co_await current_device_id();
   if (!current || *current != id) {
     log::warn("Unexpected disconnect event for device {}, connected device is {}", id, current ? *current : "none");
     co_return;
@@ -204,520 +118,27 @@ awaitable<void> Handler::announce_disconnected(bool was_connected) {
   connected_tx_.send(false);
 }
 
+awaitable<void> fan_out(std::vector<BoolSender>& senders, bool value, const char* what) {
+  std::vector<std::size_t> gone;
+  for (std::size_t i = 0; i < senders.size(); ++i) {
+    if (!co_await senders[i].send(value)) {
+      log::warn("Failed to send {}: {}", what, "the receiving side is gone");
+      gone.push_back(i);
+    }
+  }
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) senders.erase(senders.begin() + static_cast<long>(*it));
+}
+
 awaitable<void> Handler::send_connection_update(bool value) {
   auto state = co_await state_.lock();
   log::info("sending connection update to {} listeners", state->connection_update_senders.size());
   co_await fan_out(state->connection_update_senders, value, "connection update");
 }
 
-awaitable<void> Handler::add_connection_update_channel(BoolSender sender) {
-  auto state = co_await state_.lock();
-  state->connection_update_senders.push_back(std::move(sender));
-}
-
 awaitable<GResult<void>> Handler::run_with_timeout(awaitable<GResult<void>> op, std::string label) {
   auto r = co_await runtime::with_limit(std::move(op), timing_.limit);
   if (!r) co_return err(Error::timeout(std::move(label)));
   co_return std::move(*r);
-}
-
-// Discovery --------------------------------------------------------------------
-
-awaitable<GResult<void>> Handler::discover(std::optional<DeviceListSender> sender, std::uint64_t timeout_ms,
-                                           ScanFilter filter, bool) {
-  if (filter.kind == ScanFilter::Kind::ManufacturerDataMasked && filter.mask.size() != filter.data.size())
-    co_return err(Error::invalid_filter_mask());
-  {
-    auto state = co_await state_.lock();
-    if (state->scan_task) {
-      auto old = std::move(*state->scan_task);
-      state->scan_task.reset();
-      old.stop();
-      auto stopped = co_await adapter_->stop_scan();
-      if (!stopped) co_return err(Error(stopped.error()));
-    }
-    auto started = co_await adapter_->start_scan({});
-    if (!started) co_return err(Error(started.error()));
-  }
-  co_await send_scan_update(true);
-  {
-    auto state = co_await state_.lock();
-    auto self = shared_from_this();
-    auto body = [self, sender = std::move(sender), timeout_ms, filter = std::move(filter)]() mutable {
-      return self->discovery_task(std::move(sender), timeout_ms, std::move(filter));
-    };
-    state->scan_task = Task::spawn(workers_, std::move(body));
-  }
-  co_return GResult<void>{};
-}
-
-awaitable<void> Handler::discovery_task(std::optional<DeviceListSender> sender, std::uint64_t timeout_ms,
-                                        ScanFilter filter) {
-  {
-    auto known = co_await known_devices_->lock();
-    known->clear();
-  }
-  const std::uint64_t passes = timeout_ms / 200;
-  for (std::uint64_t pass = 0; pass < passes; ++pass) {
-    co_await runtime::sleep_for(timing_.pass_interval);
-    auto listed = co_await adapter_->peripherals();
-    if (!listed) {
-      // An unreadable list skips this pass; the discovery goes on.
-      log::warn("Failed to list peripherals: {}", listed.error().text());
-      continue;
-    }
-    auto peripherals = co_await filter_peripherals(std::move(listed).value(), filter);
-    auto devices = co_await add_devices(peripherals);
-    sort_by_address(devices);
-    if (!devices.empty() && sender) {
-      if (!co_await sender->send(std::move(devices))) {
-        // Nobody takes the lists any more: end as a finished discovery does.
-        log::warn("Failed to send devices to the front-end: {}", "the device-list receiver is gone");
-        break;
-      }
-    }
-  }
-  auto stopped = co_await adapter_->stop_scan();
-  if (!stopped) log::error("Failed to stop scan: {}", stopped.error().text());
-  co_await send_scan_update(false);
-}
-
-awaitable<ble::PeripheralList> Handler::filter_peripherals(ble::PeripheralList list, const ScanFilter& filter) {
-  if (filter.kind == ScanFilter::Kind::Unfiltered) co_return list;
-  ble::PeripheralList kept;
-  for (auto& p : list) {
-    auto props = co_await p->properties();
-    if (!props || !props.value() || !props.value()->rssi) continue;
-    if (filter.passes(*props.value())) kept.push_back(p);
-  }
-  co_return kept;
-}
-
-awaitable<std::vector<BleDevice>> Handler::add_devices(const ble::PeripheralList& list) {
-  std::vector<BleDevice> out;
-  for (const auto& p : list) {
-    auto device = co_await from_peripheral(*p);
-    if (!device) {
-      log::warn("Failed to add device: {}", device.error().display());
-      continue;
-    }
-    {
-      auto known = co_await known_devices_->lock();
-      (*known)[device.value().address] = p;
-    }
-    out.push_back(std::move(device).value());
-  }
-  co_return out;
-}
-
-awaitable<GResult<void>> Handler::stop_scan() {
-  auto stopped = co_await adapter_->stop_scan();
-  if (!stopped) co_return err(Error(stopped.error()));
-  {
-    auto state = co_await state_.lock();
-    if (state->scan_task) {
-      state->scan_task->stop();
-      state->scan_task.reset();
-    }
-  }
-  co_await send_scan_update(false);
-  co_return GResult<void>{};
-}
-
-awaitable<bool> Handler::is_scanning() {
-  auto state = co_await state_.lock();
-  co_return state->scan_task && !state->scan_task->is_finished();
-}
-
-awaitable<void> Handler::set_scanning_update_channel(BoolSender sender) {
-  auto state = co_await state_.lock();
-  state->scan_update_senders.push_back(std::move(sender));
-}
-
-awaitable<void> Handler::send_scan_update(bool value) {
-  auto state = co_await state_.lock();
-  co_await fan_out(state->scan_update_senders, value, "scan update");
-}
-
-// Connection lifecycle -----------------------------------------------------------
-
-awaitable<void> Handler::retire_other_device(const std::string& address) {
-  std::shared_ptr<ble::Peripheral> old;
-  bool was_connected = false;
-  {
-    auto state = co_await state_.lock();
-    {
-      auto dev = co_await connected_device_.lock();
-      if (*dev && (*dev)->id() != address) old = std::exchange(*dev, nullptr);
-    }
-    if (!old) co_return;
-    log::info("replacing device {} by {}", old->id(), address);
-    was_connected = connected_rx_.current();
-    co_await tear_down(*state);
-  }
-  co_await announce_disconnected(was_connected);
-  // The link itself goes too; its own disconnect event then names no current device.
-  auto closed = co_await old->disconnect();
-  if (!closed) log::warn("Failed to disconnect the previous device: {}", closed.error().text());
-}
-
-awaitable<GResult<void>> Handler::connect(std::string address, OnDisconnectHandler hook, bool allow_ibeacons) {
-  bool none_known;
-  {
-    auto known = co_await known_devices_->lock();
-    none_known = known->empty();
-  }
-  if (none_known) {
-    auto started = co_await discover(std::nullopt, timing_.connect_discovery_ms, ScanFilter{}, allow_ibeacons);
-    if (!started) co_return started;
-    std::optional<Task> task;
-    {
-      auto state = co_await state_.lock();
-      task = state->scan_task;
-    }
-    if (task) co_await task->join();
-  }
-  (void)co_await stop_scan();
-  co_await retire_other_device(address);
-
-  GResult<void> attempt = err(Error::connection_failed());
-  for (int i = 1; i <= 3; ++i) {
-    attempt = co_await connect_device(address);
-    if (attempt) break;
-    if (i < 3) {
-      log::warn("Failed to connect device, retrying in 1s: {}", attempt.error().display());
-      co_await runtime::sleep_for(timing_.connect_retry);
-    }
-  }
-  if (!attempt) {
-    co_await drop_failed_device(address);
-    log::error("Failed to connect device: {}", attempt.error().display());
-    co_return attempt;
-  }
-
-  log::debug("locking state");
-  {
-    auto state = co_await state_.lock();
-    // Held from here to the task's start: the services cached and the device handed to
-    // the notification task are then the same, current one.
-    auto dev = co_await connected_device_.lock();
-    // Another call may have made another device current since the attempt, or ended it.
-    if (!*dev || (*dev)->id() != address) co_return err(Error::no_device_connected());
-    state->on_disconnect = std::move(hook);
-    log::debug("connecting services");
-    auto services = co_await connect_services(*state, **dev);
-    if (!services) co_return services;
-    log::debug("Starting notification task");
-    // A task of an earlier connection to this device would deliver every
-    // notification a second time.
-    if (state->notify_task) state->notify_task->stop();
-    auto body = [device = *dev, listeners = listeners_, workers = workers_, blocking = blocking_]() {
-      return listen_notify(device, listeners, workers, blocking);
-    };
-    state->notify_task = Task::spawn(workers_, std::move(body));
-  }
-  co_await send_connection_update(true);
-  log::info("connecting done");
-  co_return GResult<void>{};
-}
-
-awaitable<GResult<void>> Handler::connect_device(std::string address) {
-  log::debug("connecting to {}", address);
-  auto flag = connected_rx_;
-  auto known = co_await known_devices_->lock();
-  auto it = known->find(address);
-  if (it == known->end()) co_return err(Error::unknown_peripheral(address));
-  auto peripheral = it->second;
-  {
-    auto dev = co_await connected_device_.lock();
-    *dev = peripheral;
-  }
-  auto already = co_await peripheral->is_connected();
-  if (!already) co_return err(Error(already.error()));
-  if (already.value()) {
-    log::debug("Device already connected");
-    connected_tx_.send(true);
-    co_return GResult<void>{};
-  }
-  log::debug("Connecting to device");
-  // The library's connect and the wait for its connected event share one limit, so a
-  // lost event cannot hold the known devices for good.
-  auto attempt = [](std::shared_ptr<ble::Peripheral> p,
-                    runtime::Watch<bool>::Reader& flag) -> awaitable<GResult<void>> {
-    (void)flag.read_and_mark();
-    auto linked = co_await p->connect();
-    if (!linked) co_return err(Error(linked.error()));
-    if (!flag.has_changed() && !flag.current()) {
-      log::info("waiting for connection event");
-      co_await flag.changed();
-    }
-    co_return GResult<void>{};
-  };
-  auto op = attempt(peripheral, flag);
-  auto outcome = co_await run_with_timeout(std::move(op), "Connect");
-  if (!outcome) {
-    if (outcome.error().kind() == Error::Kind::Timeout) {
-      // The abandoned attempt was cancelled; make sure the library does not finish it.
-      auto closed = co_await peripheral->disconnect();
-      if (!closed) log::warn("Failed to cancel the connection attempt: {}", closed.error().text());
-    }
-    co_return outcome;
-  }
-  if (flag.current()) {
-    log::info("device connected");
-    co_return GResult<void>{};
-  }
-  log::warn("Still not connected after connection event");
-  co_return err(Error::connection_failed());
-}
-
-awaitable<GResult<void>> Handler::connect_services(HandlerState& state, ble::Peripheral& device) {
-  log::debug("starting service discovery");
-  auto found = co_await device.discover_services();
-  if (!found) co_return err(Error(found.error()));
-  log::debug("service discovery done");
-  for (const auto& s : device.services())
-    for (const auto& c : s.characteristics) state.known_characteristics.push_back(c);
-  co_return GResult<void>{};
-}
-
-awaitable<void> Handler::drop_failed_device(const std::string& address) {
-  // Under `state`, so this cannot fall between another connect's service discovery and
-  // the start of its notification task; and only our own device: one that another call
-  // has made current since is not ours to clear.
-  auto state = co_await state_.lock();
-  auto dev = co_await connected_device_.lock();
-  if (*dev && (*dev)->id() != address) co_return;
-  dev->reset();
-  connected_tx_.send(false);
-}
-
-awaitable<GResult<void>> Handler::disconnect() {
-  log::debug("disconnect triggered by user");
-  auto flag = connected_rx_;
-  std::shared_ptr<ble::Peripheral> device;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (!*dev) {
-      log::debug("no device connected");
-      co_return err(Error::no_device_connected());
-    }
-    device = *dev;
-    auto linked = co_await device->is_connected();
-    if (linked && linked.value()) {
-      const bool flagged = flag.read_and_mark();
-      if (flagged) {
-        auto closed = co_await device->disconnect();
-        if (!closed) co_return err(Error(closed.error()));
-        dev.unlock();
-        log::debug("waiting for disconnect event");
-        co_await flag.changed();
-        if (flag.current()) co_return err(Error::disconnect_failed());
-        co_return GResult<void>{};
-      }
-      // The library says connected while the flag says not (a connected event was
-      // lost): close the link and end the connection here rather than wait.
-      auto closed = co_await device->disconnect();
-      if (!closed) co_return err(Error(closed.error()));
-      dev.unlock();
-      co_await handle_disconnect(device->id());
-      co_return GResult<void>{};
-    }
-    log::debug("device is not connected");
-  }
-  // The link is gone (or cannot be asked about). A connection the Handler still believes
-  // in lost its disconnect event: end it here. Otherwise this is a connect attempt under
-  // way, which is left alone.
-  bool hooked;
-  {
-    auto state = co_await state_.lock();
-    hooked = state->on_disconnect.has_value();
-  }
-  if (connected_rx_.current() || hooked) co_await handle_disconnect(device->id());
-  co_return err(Error::no_device_connected());
-}
-
-// Reads and writes ----------------------------------------------------------------
-
-awaitable<GResult<Handler::Target>> Handler::resolve(Uuid c, std::optional<Uuid> s) {
-  std::shared_ptr<ble::Peripheral> device;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (!*dev) co_return err(Error::no_device_connected());
-    device = *dev;
-  }
-  auto state = co_await state_.lock();
-  auto found = s ? state->get_charac_from_service(c, *s) : state->get_charac(c);
-  if (!found) co_return err(found.error());
-  co_return Target{device, std::move(found).value()};
-}
-
-awaitable<GResult<void>> Handler::send_data(Uuid c, std::optional<Uuid> s, Bytes data, WriteType type) {
-  auto target = co_await resolve(c, s);
-  if (!target) co_return err(target.error());
-  auto written = co_await target->device->write(target->characteristic, std::move(data), to_kind(type));
-  if (!written) co_return err(Error(written.error()));
-  co_return GResult<void>{};
-}
-
-awaitable<GResult<Bytes>> Handler::recv_data(Uuid c, std::optional<Uuid> s) {
-  auto target = co_await resolve(c, s);
-  if (!target) co_return err(target.error());
-  auto value = co_await target->device->read(target->characteristic);
-  if (!value) co_return err(Error(value.error()));
-  co_return std::move(value).value();
-}
-
-// Notifications ------------------------------------------------------------------
-
-awaitable<GResult<void>> Handler::subscribe(Uuid c, std::optional<Uuid> s, std::shared_ptr<SubscriptionHandler> h) {
-  auto target = co_await resolve(c, s);
-  if (!target) co_return err(target.error());
-  log::info("subscribing to characteristic {}", render(target->characteristic));
-  auto on = co_await target->device->subscribe(target->characteristic);
-  if (!on) co_return err(Error(on.error()));
-  log::info("subscribed successfully");
-  auto l = co_await listeners_->lock();
-  l->push_back(Listener{target->characteristic.uuid, target->characteristic.service_uuid, std::move(h)});
-  co_return GResult<void>{};
-}
-
-namespace {
-// The Sync handler of a page subscription: it only pushes onto the queue.
-std::shared_ptr<SubscriptionHandler> queue_feeder(runtime::Queue<Bytes>::Sender tx) {
-  auto handler = std::make_shared<SubscriptionHandler>();
-  handler->sync = [tx = std::move(tx)](const Bytes& bytes) mutable {
-    if (spdlog::should_log(spdlog::level::trace)) log::trace("subscribe_channel: {}", render_bytes(bytes));
-    if (tx.try_send(bytes) != runtime::Queue<Bytes>::Sender::Push::Ok)
-      log::debug("subscribe_channel: receiver closed, dropping notification");
-  };
-  return handler;
-}
-}  // namespace
-
-awaitable<GResult<BytesReceiver>> Handler::subscribe_channel(Uuid c, std::optional<Uuid> s) {
-  auto ends = runtime::Queue<Bytes>::unbounded();
-  auto handler = queue_feeder(std::move(ends.sender));
-  auto r = co_await subscribe(c, s, std::move(handler));
-  if (!r) co_return err(r.error());
-  co_return std::move(ends.receiver);
-}
-
-awaitable<GResult<void>> Handler::unsubscribe(Uuid c) {
-  auto target = co_await resolve(c, std::nullopt);
-  if (!target) co_return err(target.error());
-  {
-    auto l = co_await listeners_->lock();
-    std::erase_if(*l, [&](const Listener& x) { return x.characteristic_uuid == c; });
-  }
-  auto off = co_await target->device->unsubscribe(target->characteristic);
-  if (!off) co_return err(Error(off.error()));
-  co_return GResult<void>{};
-}
-
-awaitable<void> Handler::listen_notify(std::shared_ptr<ble::Peripheral> device,
-                                       std::shared_ptr<runtime::Guarded<std::vector<Listener>>> listeners,
-                                       asio::any_io_executor workers, asio::any_io_executor blocking) {
-  auto opened = co_await device->notifications();
-  if (!opened) {
-    log::error("failed to get notifications stream: {}", opened.error().text());
-    co_return;
-  }
-  auto stream = std::move(opened).value();
-  std::map<Uuid, Task> callbacks;
-  while (auto n = co_await stream.receive()) {
-    // The value is health data: its bytes go to the trace level only.
-    // The busiest lines: their texts are built only when they are recorded.
-    if (spdlog::should_log(spdlog::level::info))
-      log::info("notification received: Notification {{ uuid: {}, service_uuid: {}, value: {} bytes }}", n->uuid.str(),
-                n->service_uuid.str(), n->value.size());
-    if (spdlog::should_log(spdlog::level::trace)) log::trace("notification value: {}", render_bytes(n->value));
-    auto l = co_await listeners->lock();
-    for (const auto& listener : *l) {
-      if (listener.characteristic_uuid != n->uuid || listener.service_uuid != n->service_uuid) continue;
-      if (auto it = callbacks.find(n->uuid); it != callbacks.end()) {
-        Task previous = std::move(it->second);
-        callbacks.erase(it);
-        (void)co_await previous.join();
-        if (spdlog::should_log(spdlog::level::trace)) log::trace("previous callback for {} finished", n->uuid.str());
-      }
-      if (spdlog::should_log(spdlog::level::trace)) log::trace("starting new callback for {}", n->uuid.str());
-      auto body = [h = listener.handler, bytes = n->value, blocking]() { return run_subscription(h, bytes, blocking); };
-      callbacks[n->uuid] = Task::spawn(workers, std::move(body));
-    }
-  }
-}
-
-// Reports ------------------------------------------------------------------------
-
-awaitable<GResult<std::vector<Service>>> Handler::discover_services(std::string address) {
-  std::shared_ptr<ble::Peripheral> device;
-  bool already = false;
-  {
-    auto dev = co_await connected_device_.lock();
-    if (*dev && (*dev)->address() == address) {
-      device = *dev;
-      already = true;
-    }
-  }
-  if (!device) {
-    {
-      auto known = co_await known_devices_->lock();
-      auto it = known->find(address);
-      if (it == known->end()) co_return err(Error::unknown_peripheral(address));
-      device = it->second;
-    }
-    auto linked = co_await device->is_connected();
-    if (!linked) co_return err(Error(linked.error()));
-    if (linked.value()) {
-      already = true;
-    } else {
-      co_await retire_other_device(address);
-      auto connected = co_await connect_device(address);
-      if (!connected) {
-        co_await drop_failed_device(address);
-        log::error("Failed to connect for discovery: {}", connected.error().display());
-        co_return err(connected.error());
-      }
-      // The temporary connection is announced like any other, so the page sees true
-      // now and false at its disconnect.
-      co_await send_connection_update(true);
-    }
-  }
-  log::debug("discovering services on {}", address);
-  auto services = device->services();
-  if (services.empty()) {
-    auto discovery = [](std::shared_ptr<ble::Peripheral> p) -> awaitable<GResult<void>> {
-      auto r = co_await p->discover_services();
-      if (!r) co_return err(Error(r.error()));
-      co_return GResult<void>{};
-    };
-    auto op = discovery(device);
-    auto found = co_await run_with_timeout(std::move(op), "discover services");
-    if (!found) co_return err(found.error());
-    services = device->services();
-  }
-  std::vector<Service> out;
-  for (const auto& s : services) out.push_back(Service::from(s));
-  if (already) co_return out;
-
-  auto flag = connected_rx_;
-  if (flag.read_and_mark()) {
-    auto closed = co_await device->disconnect();
-    if (!closed) co_return err(Error(closed.error()));
-    log::debug("waiting for disconnect event");
-    co_await flag.changed();
-  }
-  co_return out;
-}
-
-awaitable<AdapterState> Handler::get_adapter_state() {
-  auto s = co_await adapter_->adapter_state();
-  if (!s) {
-    log::error("Failed to get adapter state: {}", s.error().text());
-    co_return AdapterState::Unknown;
-  }
-  co_return from_central(s.value());
 }
 
 // Diagnostics --------------------------------------------------------------------
@@ -729,11 +150,6 @@ awaitable<std::size_t> Handler::listener_count() {
 awaitable<std::size_t> Handler::cached_characteristics() {
   auto state = co_await state_.lock();
   co_return state->known_characteristics.size();
-}
-awaitable<std::optional<std::string>> Handler::current_device_id() {
-  auto dev = co_await connected_device_.lock();
-  if (!*dev) co_return std::nullopt;
-  co_return (*dev)->id();
 }
 awaitable<std::size_t> Handler::known_device_count() {
   auto known = co_await known_devices_->lock();

@@ -97,16 +97,17 @@ class Handler : public std::enable_shared_from_this<Handler> {
   asio::any_io_executor blocking() const { return blocking_; }
   const Timing& timing() const { return timing_; }
 
-  // Adapter events, connection flag and fan-out.
+  // Adapter events, connection flag and fan-out (handler.cpp).
   asio::awaitable<void> handle_events();
   asio::awaitable<void> handle_event(ble::CentralEvent event);
   asio::awaitable<void> handle_connect(std::string id);
   asio::awaitable<void> handle_disconnect(std::string id);
+  // The connected (or connecting) device's identifier, none when idle.
+  asio::awaitable<std::optional<std::string>> current_device_id();
   bool is_connected() const { return connected_rx_.current(); }
   asio::awaitable<void> send_connection_update(bool value);
-  asio::awaitable<void> add_connection_update_channel(BoolSender sender);
 
-  // Discovery.
+  // Discovery (discovery.cpp).
   asio::awaitable<GResult<void>> discover(std::optional<DeviceListSender> sender, std::uint64_t timeout_ms,
                                           ScanFilter filter, bool allow_ibeacons);
   asio::awaitable<GResult<void>> stop_scan();
@@ -114,49 +115,56 @@ class Handler : public std::enable_shared_from_this<Handler> {
   asio::awaitable<void> set_scanning_update_channel(BoolSender sender);
   asio::awaitable<void> send_scan_update(bool value);
 
-  // Connection lifecycle.
+  // Connection lifecycle (connection.cpp).
   asio::awaitable<GResult<void>> connect(std::string address, OnDisconnectHandler hook, bool allow_ibeacons);
   asio::awaitable<GResult<void>> connect_device(std::string address);
   asio::awaitable<GResult<void>> disconnect();
 
-  // Reads, writes and notifications of the connected device.
+  // Reads, writes and notifications of the connected device (characteristics.cpp).
   asio::awaitable<GResult<void>> send_data(Uuid c, std::optional<Uuid> s, Bytes data, WriteType type);
   asio::awaitable<GResult<Bytes>> recv_data(Uuid c, std::optional<Uuid> s);
   asio::awaitable<GResult<void>> subscribe(Uuid c, std::optional<Uuid> s, std::shared_ptr<SubscriptionHandler> h);
   asio::awaitable<GResult<BytesReceiver>> subscribe_channel(Uuid c, std::optional<Uuid> s);
   asio::awaitable<GResult<void>> unsubscribe(Uuid c);
 
-  // Reports.
+  // Reports: service listing, adapter state, connection-state channels (reports.cpp).
   asio::awaitable<GResult<std::vector<Service>>> discover_services(std::string address);
   asio::awaitable<AdapterState> get_adapter_state();
+  asio::awaitable<void> add_connection_update_channel(BoolSender sender);
 
   // For tests and diagnostics.
   asio::awaitable<std::size_t> listener_count();
   asio::awaitable<std::size_t> cached_characteristics();
-  asio::awaitable<std::optional<std::string>> current_device_id();
   asio::awaitable<std::size_t> known_device_count();
 
  private:
-  struct Target {
-    std::shared_ptr<ble::Peripheral> device;
-    ble::Characteristic characteristic;
-  };
-  asio::awaitable<GResult<Target>> resolve(Uuid c, std::optional<Uuid> s);
-  // Called with `state` and the connected device's lock held.
-  asio::awaitable<GResult<void>> connect_services(HandlerState& state, ble::Peripheral& device);
-  // After a failed connection to `address`: no device current, the flag false.
-  asio::awaitable<void> drop_failed_device(const std::string& address);
+  // handler.cpp.
   // The end of the disconnect handling: false announced only if the flag counted the link as up.
   asio::awaitable<void> announce_disconnected(bool was_connected);
   asio::awaitable<GResult<void>> run_with_timeout(asio::awaitable<GResult<void>> op, std::string label);
   // Steps of the disconnect handling done with `state` held and the device already let go.
   asio::awaitable<void> tear_down(HandlerState& state);
-  // Ends the current connection when it is another device than `address`.
-  asio::awaitable<void> retire_other_device(const std::string& address);
+
+  // discovery.cpp.
   asio::awaitable<void> discovery_task(std::optional<DeviceListSender> sender, std::uint64_t timeout_ms,
                                        ScanFilter filter);
   asio::awaitable<ble::PeripheralList> filter_peripherals(ble::PeripheralList list, const ScanFilter& filter);
   asio::awaitable<std::vector<BleDevice>> add_devices(const ble::PeripheralList& list);
+
+  // connection.cpp.
+  // Called with `state` and the connected device's lock held.
+  asio::awaitable<GResult<void>> connect_services(HandlerState& state, ble::Peripheral& device);
+  // After a failed connection to `address`: no device current, the flag false.
+  asio::awaitable<void> drop_failed_device(const std::string& address);
+  // Ends the current connection when it is another device than `address`.
+  asio::awaitable<void> retire_other_device(const std::string& address);
+
+  // characteristics.cpp.
+  struct Target {
+    std::shared_ptr<ble::Peripheral> device;
+    ble::Characteristic characteristic;
+  };
+  asio::awaitable<GResult<Target>> resolve(Uuid c, std::optional<Uuid> s);
   static asio::awaitable<void> listen_notify(std::shared_ptr<ble::Peripheral> device,
                                              std::shared_ptr<runtime::Guarded<std::vector<Listener>>> listeners,
                                              asio::any_io_executor workers, asio::any_io_executor blocking);
@@ -176,7 +184,8 @@ class Handler : public std::enable_shared_from_this<Handler> {
   runtime::Guarded<std::shared_ptr<ble::Peripheral>> connected_device_;
 };
 
-// BleDevice of one peripheral, asking the library for its properties and link state.
+// BleDevice of one peripheral, asking the library for its properties and link state
+// (discovery.cpp).
 asio::awaitable<GResult<BleDevice>> from_peripheral(ble::Peripheral& p);
 
 }  // namespace velmora::gattway
