@@ -88,7 +88,9 @@ TEST_F(DebugLog, AFifoAtThePathIsNeitherWaitedOnNorWritten) {
   for (bool with_reader : {false, true}) {
     SCOPED_TRACE(with_reader ? "a reader holds the FIFO open" : "no reader");
     int reader = with_reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    if (with_reader) ASSERT_GE(reader, 0);
+    if (with_reader) {
+      ASSERT_GE(reader, 0);
+    }
     auto call = std::async(std::launch::async, [&] { append_debug_line(dir, "line"); });
     if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       // Let the blocked writer go so that the test ends, then fail.

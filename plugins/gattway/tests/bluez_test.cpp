@@ -48,7 +48,9 @@ class OverBluez : public PluginTest {
       if (packet[0] != 0xA3) continue;
       ++a3;
       const int seq = packet[2];
-      if (last >= 0) ASSERT_EQ(seq, (last + 1) % 256) << "gap after " << last;
+      if (last >= 0) {
+        ASSERT_EQ(seq, (last + 1) % 256) << "gap after " << last;
+      }
       last = seq;
     }
     EXPECT_GT(a3, count * 9 / 10);
