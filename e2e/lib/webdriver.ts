@@ -228,6 +228,10 @@ export class WebDriverSession {
   async enabled(css: string | Locator): Promise<boolean> {
     return (await this.command('GET', `/element/${await this.find(css)}/enabled`)) as boolean;
   }
+  /** A picture of the window's page as it is painted now (PNG bytes). */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
+  }
   windowHandles(): Promise<string[]> {
     return this.command('GET', '/window/handles') as Promise<string[]>;
   }
