@@ -53,6 +53,8 @@ if [[ "${VELMORA_STANDINS:-1}" != 0 ]]; then
   logs="${BUILD:-build}/logs/standins"
   data="${BUILD:-build}/standin-data"
   mkdir -p "$logs" "$data"
+  # The emulator's export holds the local accounts' passwords as it keeps them: owner only.
+  chmod 700 "$data"
   identity_health="http://127.0.0.1:${IDENTITY_PORT}/"
   identity_ready='a?.authEmulator?.ready === true'
   cloud_health="http://127.0.0.1:${CLOUD_PORT}/v2/health"

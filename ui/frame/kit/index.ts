@@ -23,6 +23,7 @@ export {
 export { LoadingDialogProvider, useLoadingDialog, type LoadingDialogApi, type LoadingRequest } from './feedback/LoadingDialog';
 export { LoadingIndicator, HeartPulseIcon } from './feedback/LoadingIndicator';
 export { FeedbackProviders } from './feedback/FeedbackProviders';
+export { addressNotOpenedText, useAddressOpener } from './feedback/useAddressOpener';
 
 export { scoreBandFor, SCORE_BANDS, type ScoreBand } from './gauge/scoreBand';
 export { ReadinessGauge, type ReadinessGaugeProps } from './gauge/ReadinessGauge';
