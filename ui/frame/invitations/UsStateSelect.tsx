@@ -24,6 +24,8 @@ export function UsStateSelect({ id, value, onChange, placeholder, disabled, show
       optionValue="value"
       filter
       filterBy={UsStateList.filterBy}
+      // The list is long: typing right after opening it searches.
+      autoFocusFilterOnShow
       showClear={showClear}
       placeholder={placeholder}
       disabled={disabled}

@@ -31,4 +31,5 @@ export { GAUGE_BODY, type GaugeSize } from './gauge/gaugeMath';
 
 export * from './keyboard';
 
-export { ScreenStack, useScreenStack, useStackBack, type PushedScreen, type ScreenStackApi } from './stack/ScreenStack';
+export { ScreenStack, useScreenOnTop, useScreenStack, useStackBack, type PushedScreen, type ScreenStackApi } from './stack/ScreenStack';
+export { useFocusWhenOnTop } from './stack/useFocusWhenOnTop';
