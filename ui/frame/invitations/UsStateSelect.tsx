@@ -13,11 +13,12 @@ export interface UsStateSelectProps {
 
 export function UsStateSelect({ id, value, onChange, placeholder, disabled, showClear }: UsStateSelectProps) {
   return (
-    <SelectField<string, StateOption>
+    <SelectField<string | null, StateOption>
       id={id}
       inputId={`${id}-input`}
       label="State"
-      value={value}
+      // No state chosen is no value: the clear button then stays away.
+      value={value === '' ? null : value}
       onChangeValue={(code) => onChange(code ?? '')}
       options={[...UsStateList.states]}
       optionLabel="label"

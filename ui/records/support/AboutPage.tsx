@@ -24,7 +24,7 @@ export const ABOUT_BANDS = [
 ] as const;
 
 const STEPS = [
-  { name: 'Scan', line: 'A short ECG reading with the chest sensor.' },
+  { name: 'Scan', line: 'A short ECG reading with the sensor held between both thumbs.' },
   { name: 'Score', line: 'The nervous-system data becomes one readiness score.' },
   { name: 'Triage', line: 'The score places the patient in a band at a glance.' },
   { name: 'Guide', line: 'The band points to the next step of care.' },
@@ -65,7 +65,7 @@ export function AboutPage() {
         <div className="about-features">
           {ABOUT_FEATURES.map((f) => (
             <div key={f.name} className="records-card about-feature" data-testid="about-feature" style={{ borderTopColor: f.color }}>
-              <strong style={{ color: f.color }}>{f.name}</strong>
+              <strong>{f.name}</strong>
               <p>{f.line}</p>
             </div>
           ))}
