@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { demoSeed, demoSignedIn } from '../../acquisition/demoAccount';
 import { contrastMissesOf, fixedColour, missLines } from '../../lib/contrast';
 import { launchChromium, serveWebBuild, webBuildExists, type Harness } from '../../lib/chromium';
-import { signedInInitScript, signedInStorage, type SignedInAs } from '../../lib/signedIn';
+import { signedInBrowserPage, type SignedInAs } from '../../lib/signedIn';
 import { startStandins, type Standins } from '../../lib/standins';
 
 const built = webBuildExists();
@@ -31,15 +31,18 @@ afterAll(async () => {
   await server?.close();
 });
 
-async function signedIn(as: SignedInAs): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, locale: 'en-US', timezoneId: 'UTC' });
-  const page = await context.newPage();
-  await page.addInitScript((settings) => {
-    (window as unknown as { __velmoraTestSettings: unknown }).__velmoraTestSettings = Object.freeze(settings);
-  }, standins.settings);
-  await page.addInitScript({ content: signedInInitScript(await signedInStorage(standins, as)) });
-  return page;
+/** Runs `look` in a page signed in as `as`, then closes it. */
+async function withPage(as: SignedInAs, look: (page: Page) => Promise<void>): Promise<void> {
+  const page = await signedInBrowserPage(browser, standins, as, { width: 1280, height: 900 });
+  try {
+    await look(page);
+  } finally {
+    await page.context().close();
+  }
 }
+
+/** What the page shows misses AA only in the fixed colours. */
+const meetsAa = async (page: Page) => expect(missLines((await contrastMissesOf(page)).filter((m) => !fixedColour(m)))).toEqual([]);
 
 const go = (page: Page, to: string) =>
   page.evaluate((path) => {
@@ -63,23 +66,19 @@ describe.skipIf(!built)('contrast', () => {
     ['/support-tickets', 'Scans stop after a minute'],
     ['/devices', 'Devices'],
     ['/monitor', 'No Device Connecteds'],
-  ])('%s', async (route, shows) => {
-    const page = await signedIn(ANN);
-    try {
+  ])('%s', (route, shows) =>
+    withPage(ANN, async (page) => {
       await page.goto(`${server.url}/dashboard`);
       await page.getByText('Dashboard').first().waitFor({ timeout: 60_000 });
       await go(page, route);
       await page.getByText(shows).first().waitFor({ timeout: 30_000 });
       await page.waitForTimeout(500);
-      expect(missLines((await contrastMissesOf(page)).filter((m) => !fixedColour(m)))).toEqual([]);
-    } finally {
-      await page.context().close();
-    }
-  }, 120_000);
+      await meetsAa(page);
+    }),
+  120_000);
 
-  test('/monitor with the demo sensor: the chosen patient, a tag, the open patient list', async () => {
-    const page = await signedIn(demoSignedIn);
-    try {
+  test('/monitor with the demo sensor: the chosen patient, a tag, the open patient list', () =>
+    withPage(demoSignedIn, async (page) => {
       await page.goto(`${server.url}/devices`);
       const card = page.locator('.device-card, li').filter({ hasText: 'JQX600-Velmora' }).first();
       await card.getByRole('button', { name: 'Connect', exact: true }).click({ timeout: 90_000 });
@@ -95,28 +94,24 @@ describe.skipIf(!built)('contrast', () => {
       await picker.locator('.p-dropdown-trigger').click();
       await page.locator('.p-dropdown-panel .p-dropdown-item').first().waitFor();
       await page.waitForTimeout(500);
-      expect(missLines((await contrastMissesOf(page)).filter((m) => !fixedColour(m)))).toEqual([]);
-    } finally {
-      await page.context().close();
-    }
-  }, 180_000);
+      await meetsAa(page);
+    }),
+  180_000);
 
-  test('/auth/verify-email, then /auth/welcome with "I own a clinic"', async () => {
+  test('/auth/verify-email, then /auth/welcome with "I own a clinic"', () => {
     const email = 'new-owner@clinic.test';
-    const page = await signedIn({ email });
-    try {
+    return withPage({ email }, async (page) => {
+      const splashGone = () => page.locator('.startup-splash').waitFor({ state: 'detached', timeout: 10_000 });
       await page.goto(`${server.url}/auth/verify-email`);
       await page.getByText('Check your email').waitFor({ timeout: 60_000 });
-      await page.locator('.startup-splash').waitFor({ state: 'detached', timeout: 10_000 });
-      const code = await expect.poll(() => standins.cloud.codes.last('verify-email', email), { timeout: 20_000 }).toMatch(/^\d{6}$/).then(() => standins.cloud.codes.last('verify-email', email)!);
-      expect(missLines((await contrastMissesOf(page)).filter((m) => !fixedColour(m)))).toEqual([]);
-      await page.locator('#one-time-code').fill(code);
+      await splashGone();
+      await expect.poll(() => standins.cloud.codes.last('verify-email', email), { timeout: 20_000 }).toMatch(/^\d{6}$/);
+      await meetsAa(page);
+      await page.locator('#one-time-code').fill(standins.cloud.codes.last('verify-email', email)!);
       await page.getByText('I own a clinic').waitFor({ timeout: 60_000 });
-      await page.locator('.startup-splash').waitFor({ state: 'detached', timeout: 10_000 });
+      await splashGone();
       await page.waitForTimeout(500);
-      expect(missLines((await contrastMissesOf(page)).filter((m) => !fixedColour(m)))).toEqual([]);
-    } finally {
-      await page.context().close();
-    }
+      await meetsAa(page);
+    });
   }, 120_000);
 });
