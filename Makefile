@@ -21,8 +21,10 @@ test: deps ui native release
 deps:
 	scripts/install-deps.sh
 
+# Only when the interface's inputs changed (scripts/build-ui.sh): the asset table and the
+# program are then left as they are.
 ui:
-	npm run --silent build:ui
+	scripts/build-ui.sh
 
 native:
 	cmake -S . -B $(BUILD) -DVELMORA_TEST_BUILD=ON $(CMAKE_FLAGS) >/dev/null

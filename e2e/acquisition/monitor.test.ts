@@ -101,7 +101,7 @@ test('a whole "Now" scan of record 100 reaches the stand-in for the chosen patie
        avg: Number(/Avg (\\d+)/.exec(document.querySelector('[aria-label="Heart Rate"]').textContent)?.[1] ?? 0),
        green,
        trace: sweep.getAttribute('aria-label'),
-       labels: [...document.querySelectorAll('[aria-label="Rhythmogram"] .apexcharts-xaxis-label tspan')].map((t) => t.textContent),
+       labels: [...document.querySelectorAll('[aria-label="Rhythmogram"] .live-chart-label')].map((t) => t.textContent),
      };`,
       ),
     (v) => v.green > 200,

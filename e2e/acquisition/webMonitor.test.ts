@@ -3,7 +3,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchChromium, serveWebBuild, webBuildExists, type Harness } from '../lib/chromium';
-import { signedInInitScript, signedInStorage } from '../lib/signedIn';
+import { signedInBrowserPage } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
 import { demoSeed, demoSignedIn } from './demoAccount';
 
@@ -27,15 +27,7 @@ afterAll(async () => {
   await server?.close();
 });
 
-async function signedInPhone(): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, locale: 'en-US', timezoneId: 'UTC' });
-  const page = await context.newPage();
-  await page.addInitScript((settings) => {
-    (window as unknown as { __velmoraTestSettings: unknown }).__velmoraTestSettings = Object.freeze(settings);
-  }, standins.settings);
-  await page.addInitScript({ content: signedInInitScript(await signedInStorage(standins, demoSignedIn)) });
-  return page;
-}
+const signedInPhone = (): Promise<Page> => signedInBrowserPage(browser, standins, demoSignedIn, { width: 390, height: 844 });
 
 /** Moves inside the single-page interface, keeping the page's device state. */
 const go = (page: Page, to: string) => page.evaluate((path) => {

@@ -152,8 +152,10 @@ describe('sign-up', () => {
       expect(await app.session.execute<number>(`return document.querySelectorAll('.auth-status-line').length`)).toBe(0);
       expect(await app.session.execute<number>(`return document.querySelectorAll('[role=alert]').length`)).toBe(0);
 
+      // The code field has the focus as the page opens: digits typed at once land in it.
+      expect(await until(() => app.session.execute<string>('return document.activeElement?.id ?? ""'), (id) => id === 'one-time-code', 5000)).toBe('one-time-code');
       const wrong = code === '000000' ? '111111' : '000000';
-      await app.session.type('#one-time-code', wrong);
+      await app.session.keys(wrong);
       expect(await pageText(app, 'That code is not right. 2 tries left.')).toBe(true);
       const typed = code!.split('').map((digit, i) => digit + 'abcdef'[i]).join('') + '7';
       await app.session.type('#one-time-code', typed);
@@ -166,7 +168,9 @@ describe('sign-up', () => {
       await app.session.find('[data-testid="clinic-page"]');
       await app.session.type({ using: 'xpath', value: "//label[normalize-space(.)='Clinic name']/following-sibling::div/input" }, 'Nia Clinic');
       await app.session.click('#clinic-state');
-      await app.session.type('.p-dropdown-filter', 'DC');
+      // The state list opens with its search box focused: typing at once searches.
+      expect(await until(() => app.session.execute<string>('return document.activeElement?.className ?? ""'), (c) => c.includes('p-dropdown-filter'), 5000)).toContain('p-dropdown-filter');
+      await app.session.keys('DC');
       await app.session.click(byText('DC — District of Columbia', 'li'));
       const ownerName: Locator = { using: 'xpath', value: "//label[normalize-space(.)='Your name']/following-sibling::div/input" };
       expect(await app.session.execute<string>('return arguments[0].value', [{ [ELEMENT_KEY]: await app.session.find(ownerName) }])).toBe('Nia Cole');

@@ -1,5 +1,6 @@
 // A signed-in window without the sign-in pages: an identity-emulator account kept the way the
 // identity SDK keeps it, and the signed-in state as the store persists it ("persist:auth").
+import type { Browser, Page } from 'playwright-core';
 import type { Standins } from './standins';
 import type { Velmora } from './velmora';
 
@@ -94,4 +95,15 @@ export async function storeSignedInSession(app: Pick<Velmora, 'session'>, standi
   const storage = await signedInStorage(standins, as);
   await app.session.execute(WRITE_STORAGE, [storage.identity, storage.auth]);
   return storage.uid;
+}
+
+/** A page of a new Chromium context on the stand-ins' settings that starts signed in as `as` (US English, UTC). */
+export async function signedInBrowserPage(browser: Browser, standins: Standins, as: SignedInAs, viewport: { width: number; height: number }): Promise<Page> {
+  const context = await browser.newContext({ viewport, locale: 'en-US', timezoneId: 'UTC' });
+  const page = await context.newPage();
+  await page.addInitScript((settings) => {
+    (window as unknown as { __velmoraTestSettings: unknown }).__velmoraTestSettings = Object.freeze(settings);
+  }, standins.settings);
+  await page.addInitScript({ content: signedInInitScript(await signedInStorage(standins, as)) });
+  return page;
 }

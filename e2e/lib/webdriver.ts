@@ -218,6 +218,15 @@ export class WebDriverSession {
     const element = await this.find(css);
     await this.command('POST', `/element/${element}/value`, { text });
   }
+  /** Real keystrokes to whatever has the keyboard focus now, as a user types without clicking first. */
+  async keys(text: string): Promise<void> {
+    const actions = [...text].flatMap((key) => [
+      { type: 'keyDown', value: key },
+      { type: 'keyUp', value: key },
+    ]);
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    await this.command('DELETE', '/actions');
+  }
   /** Empties a field the way a user does: select all, then Backspace. */
   async clearByKeys(css: string | Locator): Promise<void> {
     await this.type(css, `${KEYS.control}a${KEYS.control}${KEYS.backspace}`);
@@ -227,6 +236,10 @@ export class WebDriverSession {
   }
   async enabled(css: string | Locator): Promise<boolean> {
     return (await this.command('GET', `/element/${await this.find(css)}/enabled`)) as boolean;
+  }
+  /** A picture of the window's page as it is painted now (PNG bytes). */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
   }
   windowHandles(): Promise<string[]> {
     return this.command('GET', '/window/handles') as Promise<string[]>;

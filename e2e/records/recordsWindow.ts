@@ -18,8 +18,8 @@ export const ANN = {
 export const ESCAPE = '\uE00C';
 
 /** Starts the program signed in as Ann and opens `path`; the first identity state can take about 30 s. */
-export async function openSignedIn(display: string, standins: Standins, tz: string, path: string): Promise<Velmora> {
-  const app = await launchVelmora({ display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', LC_ALL: 'en_US.UTF-8', TZ: tz } });
+export async function openSignedIn(display: string, standins: Standins, tz: string, path: string, env: Record<string, string> = {}): Promise<Velmora> {
+  const app = await launchVelmora({ display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', LC_ALL: 'en_US.UTF-8', TZ: tz, ...env } });
   try {
     await waitForPage(app);
     await until(() => app.session.execute<string>('return location.pathname;'), (p) => p === '/auth/login', 20_000);
@@ -45,14 +45,14 @@ export interface SeededWindow {
 }
 
 /** For the calling test file: its own display, the seeded stand-ins and one signed-in window at `path`. */
-export function seededWindow(tz: string, path: string): SeededWindow {
+export function seededWindow(tz: string, path: string, env: () => Record<string, string> = () => ({})): SeededWindow {
   let display: PrivateDisplay | undefined;
   let standins: Standins | undefined;
   let app: Velmora | undefined;
   beforeAll(async () => {
     display = await startDisplay();
     standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
-    app = await openSignedIn(display.display, standins, tz, path);
+    app = await openSignedIn(display.display, standins, tz, path, env());
   }, 180_000);
   afterAll(async () => {
     await closeWindow(app);

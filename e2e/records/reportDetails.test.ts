@@ -116,6 +116,8 @@ test('a "Now" report: Core disabled, "Available for Core scans"; markup-like ser
   await openReport(ids.now);
   expect(await detailsShow('Available for Core scans', 10_000)).toContain('Available for Core scans');
   expect(await run('return [...document.querySelectorAll("[role=tab]")].find((t) => t.textContent === "Core").disabled;')).toBe(true);
+  // Said once: beside the tabs, not again as the tab's tooltip.
+  expect(await run('return document.querySelector("[data-testid=report-details]").innerText.split("Available for Core scans").length - 1 + [...document.querySelectorAll("[title]")].filter((e) => e.title.includes("Core scans")).length;')).toBe(1);
 
   const shown = await detailsShow(MARKUP.guidance, 10_000);
   for (const literal of Object.values(MARKUP)) expect(shown).toContain(literal);

@@ -1,6 +1,6 @@
 // "/reports" in the real window on the seeded first clinic's 150 reports: the count, the score
 // sort's three clicks, a filter after paging, a fast-typed search, "reportId" in the address,
-// and Send to Patient with and without an e-mail on file.
+// Send to Patient with and without an e-mail on file, and Send to Clinician typed as it opens.
 import { describe, expect, test } from 'vitest';
 import { until } from '../lib/velmora';
 import { recordTools, seededWindow } from './recordsWindow';
@@ -110,5 +110,18 @@ describe('the reports list', () => {
     const sent = 'Report sent to adam.smith@mail.test';
     expect(await until(t.toasts, (list) => list.some((x) => x.includes(sent)), 15_000)).toContainEqual(expect.stringContaining(sent));
     expect(w.standins.cloud.store.collection('outbox').filter()).toEqual([expect.objectContaining({ recipientType: 'patient', to: 'adam.smith@mail.test' })]);
+  });
+
+  test('Send to Clinician: the address box has the focus as the dialog opens; typing and Enter send it', async () => {
+    await search('Adam');
+    expect(await until(() => t.texts(ROW_NAMES), (names) => names.length > 0 && names.every((n) => n.includes('Adam')), 15_000)).not.toEqual([]);
+    expect(await t.clickOn('.reports-dark-table button[aria-label^="Options for report"]')).toBe(true);
+    expect(await t.menuItem('Send to Clinician')).toBe(true);
+    const focused = () => t.exec<string>('return document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.tagName ?? "";');
+    expect(await until(focused, (label) => label === 'Clinician email', 10_000)).toBe('Clinician email');
+    await w.app.session.keys('dr.ray@clinic.test\uE007');
+    const sent = 'Report sent to dr.ray@clinic.test';
+    expect(await until(t.toasts, (list) => list.some((x) => x.includes(sent)), 15_000)).toContainEqual(expect.stringContaining(sent));
+    expect(w.standins.cloud.store.collection('outbox').filter()).toContainEqual(expect.objectContaining({ recipientType: 'clinician', to: 'dr.ray@clinic.test' }));
   });
 });

@@ -54,6 +54,19 @@ export function requireVerifiedEmail(ctx) {
   return ctx.auth.email;
 }
 
+/**
+ * User ids the interface runs on its built-in demo sensor (ui/acquisition/bluetooth/sensorProfile.ts):
+ * a new account never gets one, or it would be taken for a demo account.
+ */
+export const DEMO_USER_IDS = Object.freeze([70, 71, 120]);
+
+/** The next free user id that is not a demo account's. */
+function newUserId(users) {
+  let id = users.nextId;
+  while (DEMO_USER_IDS.includes(id) || users.get(id)) id += 1;
+  return id;
+}
+
 /** The caller's record, created from the identity token when the API has none yet. */
 export function ensureCaller(ctx, fullName) {
   const found = findCaller(ctx);
@@ -62,7 +75,9 @@ export function ensureCaller(ctx, fullName) {
     return found;
   }
   const name = typeof ctx.auth.claims?.name === 'string' ? ctx.auth.claims.name : '';
-  return ctx.store.collection('users').insert({
+  const users = ctx.store.collection('users');
+  return users.insert({
+    id: newUserId(users),
     uid: ctx.auth.uid,
     email: ctx.auth.email,
     full_name: fullName || name,

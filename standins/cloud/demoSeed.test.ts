@@ -1,5 +1,6 @@
 // @vitest-environment node
 import { afterAll, beforeAll, expect, it } from 'vitest';
+import { DEMO_USER_IDS } from './accounts.mjs';
 import { DEMO_ACCOUNTS, demoSeed, MOCK_SENSOR_NAME } from './demoSeed.mjs';
 import { makeEmulatorIdToken } from './emulatorToken.mjs';
 import { startCloud } from './server.mjs';
@@ -56,4 +57,36 @@ it('every one-time code sent reaches the mailbox hook', async () => {
   } finally {
     await withHook.close();
   }
+});
+
+it("a new account never gets a demo account's user id, even right after the demo account's", async () => {
+  const { DEMO_USER_IDS: interfaceIds } = await import('../../ui/acquisition/bluetooth/sensorProfile');
+  expect([...DEMO_USER_IDS]).toEqual([...interfaceIds]);
+  const fresh = await startCloud({ projectId: 'demo-velmora', seed: { users: [{ id: 69, email: 'sixty-nine@clinic.test', full_name: 'Sixty Nine' }, { id: 70, email: 'demo@velmora.test', full_name: 'Demo' }] } });
+  try {
+    const ids: number[] = [];
+    for (const name of ['Nia', 'Oli']) {
+      const email = `${name.toLowerCase()}@new.test`;
+      const made = await fetch(`${fresh.url}/v2/organizations`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${tokenFor(email)}` },
+        body: JSON.stringify({ name: `${name}'s Clinic`, ownerName: name }),
+      });
+      expect(made.status).toBe(200);
+      const user = await (await fetch(`${fresh.url}/api/user/profile`, { headers: { Authorization: `Bearer ${tokenFor(email)}` } })).json();
+      expect(user.created_at).toMatch(/^\d{4}-\d\d-\d\dT/);
+      ids.push(user.id);
+    }
+    expect(ids).toEqual([72, 73]);
+  } finally {
+    await fresh.close();
+  }
+});
+
+it('the demo accounts have a creation time, and the FAQ has entries on trying the program locally', async () => {
+  expect((await get(DEMO_ACCOUNTS.demo.email, '/api/user/profile')).created_at).toMatch(/^\d{4}-\d\d-\d\dT/);
+  const faq = await get(DEMO_ACCOUNTS.demo.email, '/v2/faq?surface=app&locale=en');
+  expect(faq.categories.map((c: { title: string }) => c.title)).toEqual(['Trying Velmora locally', 'Scans']);
+  expect(faq.items.length).toBeGreaterThanOrEqual(4);
+  expect(faq.items.every((i: { category: string }) => faq.categories.some((c: { slug: string }) => c.slug === i.category))).toBe(true);
 });

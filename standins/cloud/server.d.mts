@@ -42,6 +42,8 @@ export type Seed = Record<string, Record<string, unknown>[]>;
 export interface CloudStore {
   reset(seed?: Seed): void;
   seed(seed?: Seed): void;
+  snapshot(): StoreSnapshot;
+  restore(snapshot: StoreSnapshot): void;
   collection<T = Record<string, unknown>>(name: string): Collection<T & { id: number }>;
 }
 
@@ -145,6 +147,12 @@ export function startCloud(options?: {
   codePolicy?: Partial<CodePolicy>;
   /** Called with every one-time code the stand-in "e-mails" (`make run` prints them). */
   onCodeSent?: (sent: { purpose: string; email: string; code: string }) => void;
+  /** Data kept from an earlier run (`CloudStore.snapshot`), in place of the seed. */
+  snapshot?: StoreSnapshot;
+  /** Called after every request that may have changed the data. */
+  onChange?: () => void;
 }): Promise<Cloud>;
+
+export type StoreSnapshot = Record<string, { nextId: number; rows: Record<string, unknown>[] }>;
 
 export const SIGN_IN_CLIENTS: { googleClientId: string; appleServicesId: string };

@@ -113,13 +113,17 @@ function parseJson(buffer, contentType) {
  *           now?: () => number, signIn?: { identityUrl?: string, authPort?: number, providersPort?: number,
  *           returnOrigins?: string[], clients?: { googleClientId?: string, appleServicesId?: string } }, leaseTtlMs?: number,
  *           codePolicy?: { cooldownSeconds?: number, lifeSeconds?: number, tries?: number },
- *           onCodeSent?: (sent: { purpose: string, email: string, code: string }) => void }} options
+ *           onCodeSent?: (sent: { purpose: string, email: string, code: string }) => void,
+ *           snapshot?: object, onChange?: () => void }} options
  */
 export async function startCloud(options = {}) {
   const projectId = options.projectId ?? 'demo-velmora';
   const origins = new Set(options.origins ?? DEFAULT_ORIGINS);
   const host = options.host ?? '127.0.0.1';
-  const store = new CloudStore(options.seed);
+  const store = new CloudStore(options.snapshot ? {} : options.seed);
+  if (options.snapshot) store.restore(options.snapshot);
+  // Requests that may change the data; `make run` keeps its data file up to date after each.
+  const changes = (method) => !['GET', 'HEAD', 'OPTIONS'].includes(method) && options.onChange?.();
   const faults = new FaultTable();
   const log = [];
   const router = new Router();
@@ -237,10 +241,20 @@ export async function startCloud(options = {}) {
       if (!(error instanceof HttpError)) console.error('[cloud stand-in]', error);
       entry.status = status;
       if (!res.headersSent) send(res, status, body, origin);
+    } finally {
+      changes(req.method);
     }
   }
 
   async function adminRoute(req, res, url) {
+    try {
+      return await adminAnswer(req, res, url);
+    } finally {
+      changes(req.method);
+    }
+  }
+
+  async function adminAnswer(req, res, url) {
     const raw = await readBody(req);
     const body = raw.length ? JSON.parse(raw.toString('utf8')) : undefined;
     const key = `${req.method} ${url.pathname}`;

@@ -1,5 +1,5 @@
 // In-memory data of the stand-in: named collections of records with numeric ids,
-// filled from a seed and reset between tests.
+// filled from a seed and reset between tests, or restored from a snapshot (`make run`).
 
 export class Collection {
   constructor(records = []) {
@@ -43,6 +43,17 @@ export class Collection {
   removeWhere(predicate) {
     for (const row of this.filter(predicate)) this.remove(row.id);
   }
+
+  /** The rows and the next id to give, as plain data. */
+  snapshot() {
+    return { nextId: this.nextId, rows: structuredClone([...this.rows.values()]) };
+  }
+
+  static fromSnapshot({ nextId, rows }) {
+    const collection = new Collection(rows);
+    collection.nextId = Math.max(collection.nextId, Number(nextId) || 1);
+    return collection;
+  }
 }
 
 /**
@@ -63,6 +74,16 @@ export class CloudStore {
     for (const [name, records] of Object.entries(seed)) {
       for (const record of records) this.collection(name).insert(record);
     }
+  }
+
+  /** Every collection as plain data (JSON-safe: records hold only what a request body can). */
+  snapshot() {
+    return Object.fromEntries([...this.collections].map(([name, collection]) => [name, collection.snapshot()]));
+  }
+
+  /** Replaces every collection with those of a snapshot. */
+  restore(snapshot) {
+    this.collections = new Map(Object.entries(snapshot).map(([name, data]) => [name, Collection.fromSnapshot(data)]));
   }
 
   /** A collection by name, created empty on first use. */

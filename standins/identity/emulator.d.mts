@@ -20,4 +20,10 @@ export interface RunningEmulator extends EmulatorAdmin {
   output(): string;
 }
 
-export function startAuthEmulator(options?: { port?: number; projectId?: string; log?: (line: string) => void }): Promise<RunningEmulator>;
+export function startAuthEmulator(options?: {
+  port?: number;
+  projectId?: string;
+  /** Keep the accounts in this folder across restarts (read at start, written at stop). */
+  dataDir?: string;
+  log?: (line: string) => void;
+}): Promise<RunningEmulator>;

@@ -1,6 +1,6 @@
 // Starts and drives the identity provider's local emulator (firebase-tools, auth only).
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { access, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -38,10 +38,24 @@ async function waitReady(url, child, deadline) {
   throw new Error('identity emulator did not become ready in time');
 }
 
+/** The emulator's arguments that keep its accounts in `dataDir` across restarts (none without one). */
+async function keptDataArgs(dataDir) {
+  if (!dataDir) return [];
+  const folder = path.resolve(dataDir);
+  await mkdir(folder, { recursive: true });
+  // An export writes its metadata file last: without it there is nothing to import yet.
+  const exported = await access(path.join(folder, 'firebase-export-metadata.json')).then(
+    () => true,
+    () => false,
+  );
+  return [...(exported ? ['--import', folder] : []), '--export-on-exit', folder];
+}
+
 /**
  * Starts the auth emulator on loopback ports of its own (free ones unless given),
- * with improved e-mail privacy on. Resolves once it answers.
- * @param {{ port?: number, projectId?: string, log?: (line: string) => void }} options
+ * with improved e-mail privacy on. Resolves once it answers. With `dataDir` its accounts
+ * are read from there at start and written there when it stops.
+ * @param {{ port?: number, projectId?: string, dataDir?: string, log?: (line: string) => void }} options
  */
 export async function startAuthEmulator(options = {}) {
   const projectId = options.projectId ?? DEFAULT_PROJECT;
@@ -60,11 +74,24 @@ export async function startAuthEmulator(options = {}) {
   await writeFile(path.join(dir, 'firebase.json'), JSON.stringify(config, null, 2));
   const child = spawn(
     process.execPath,
-    [firebaseCli, 'emulators:start', '--only', 'auth', '--project', projectId, '--config', path.join(dir, 'firebase.json')],
+    [
+      firebaseCli,
+      'emulators:start',
+      '--only',
+      'auth',
+      '--project',
+      projectId,
+      '--config',
+      path.join(dir, 'firebase.json'),
+      ...(await keptDataArgs(options.dataDir)),
+    ],
     {
       cwd: dir,
-      // No network: skip the CLI's message-of-the-day and update checks.
-      env: { ...process.env, CI: '1', NO_UPDATE_NOTIFIER: '1', XDG_CONFIG_HOME: dir },
+      // No network: skip the CLI's message-of-the-day and update checks. Its own temporary
+      // folder: the CLI finds "its" hub through a file there named after the project, which
+      // every emulator of that project started at the same time would share (an export on
+      // exit then writes another emulator's accounts).
+      env: { ...process.env, CI: '1', NO_UPDATE_NOTIFIER: '1', XDG_CONFIG_HOME: dir, TMPDIR: dir },
       stdio: ['ignore', 'pipe', 'pipe'],
     },
   );

@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import type {} from './harness/recordingApi';
 import type { Page } from 'playwright-core';
-import { inflateSync } from 'node:zlib';
+import { decodePng, scan, type Hue, type Png } from '../../lib/png';
 import { advance, kitPages, openScene } from './pageTools';
 
 const kit = kitPages();
@@ -78,64 +78,6 @@ describe('ReadinessGauge, horizontal', () => {
   });
 });
 
-interface Png {
-  width: number;
-  height: number;
-  pixel(x: number, y: number): [number, number, number, number];
-}
-
-/** Decodes an 8-bit RGBA, non-interlaced PNG (what a canvas writes). */
-function decodePng(bytes: Buffer): Png {
-  expect(bytes.subarray(0, 8).toString('hex')).toBe('89504e470d0a1a0a');
-  let offset = 8;
-  let width = 0;
-  let height = 0;
-  const idat: Buffer[] = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset);
-    const type = bytes.subarray(offset + 4, offset + 8).toString('ascii');
-    const data = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      expect([data[8], data[9], data[12]]).toEqual([8, 6, 0]);
-    } else if (type === 'IDAT') idat.push(data);
-    offset += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * 4;
-  const out = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y += 1) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x += 1) {
-      const a = x >= 4 ? out[y * stride + x - 4] : 0;
-      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
-      const c = x >= 4 && y > 0 ? out[(y - 1) * stride + x - 4] : 0;
-      let value = line[x];
-      if (filter === 1) value += a;
-      else if (filter === 2) value += b;
-      else if (filter === 3) value += (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      out[y * stride + x] = value & 0xff;
-    }
-  }
-  return {
-    width,
-    height,
-    pixel: (x, y) => {
-      const i = y * stride + x * 4;
-      return [out[i], out[i + 1], out[i + 2], out[i + 3]];
-    },
-  };
-}
-
 async function renderImage(page: Page, score: number): Promise<Png> {
   const url = await page.evaluate(
     (s) => (window.__kit.renderScoreImage as (score: number) => Promise<string>)(s),
@@ -145,35 +87,10 @@ async function renderImage(page: Page, score: number): Promise<Png> {
   return decodePng(Buffer.from(url.slice('data:image/png;base64,'.length), 'base64'));
 }
 
-type Hue = (r: number, g: number, b: number) => boolean;
 const yellowish: Hue = (r, g, b) => r > 60 && g > 0.55 * r && g < 0.95 * r && b < 0.35 * r;
 const greenish: Hue = (r, g, b) => g > 60 && g > 1.4 * r && g > 1.4 * b;
 const reddish: Hue = (r, g, b) => r > 60 && r > 2 * g && r > 2 * b;
 const whitish: Hue = (r, g, b) => r > 225 && g > 225 && b > 225;
-
-interface Box {
-  x0: number;
-  y0: number;
-  x1: number;
-  y1: number;
-}
-
-/** Pixels of a hue inside a box (image pixels), and their horizontal extent. */
-function scan(png: Png, hue: Hue, box: Box): { count: number; left: number; right: number } {
-  let count = 0;
-  let left = Infinity;
-  let right = -Infinity;
-  for (let y = box.y0; y < box.y1; y += 1) {
-    for (let x = box.x0; x < box.x1; x += 1) {
-      const [r, g, b] = png.pixel(x, y);
-      if (!hue(r, g, b)) continue;
-      count += 1;
-      left = Math.min(left, x);
-      right = Math.max(right, x);
-    }
-  }
-  return { count, left, right };
-}
 
 interface TextBox {
   /** Ink left of the alignment point (as measureText reports it: positive leftwards). */

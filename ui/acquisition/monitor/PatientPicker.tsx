@@ -21,7 +21,7 @@ export interface PatientPickerProps {
 
 function Badge({ patient, chosen }: { patient: Patient; chosen: boolean }) {
   return (
-    <span className="monitor-badge" style={{ position: 'relative', display: 'inline-grid', placeContent: 'center', width: 32, height: 32, borderRadius: '50%', background: '#eef2ff', fontWeight: 700, fontSize: 12 }}>
+    <span className="monitor-badge" style={{ position: 'relative', display: 'inline-grid', placeContent: 'center', width: 32, height: 32, borderRadius: '50%', background: '#eef2ff', color: '#1e1b4b', fontWeight: 700, fontSize: 12 }}>
       {initials(patient)}
       <span aria-hidden="true" style={{ position: 'absolute', right: 0, bottom: 0, width: 8, height: 8, borderRadius: '50%', background: chosen ? '#34C759' : '#9ca3af' }} />
     </span>

@@ -13,17 +13,20 @@ export interface UsStateSelectProps {
 
 export function UsStateSelect({ id, value, onChange, placeholder, disabled, showClear }: UsStateSelectProps) {
   return (
-    <SelectField<string, StateOption>
+    <SelectField<string | null, StateOption>
       id={id}
       inputId={`${id}-input`}
       label="State"
-      value={value}
+      // No state chosen is no value: the clear button then stays away.
+      value={value === '' ? null : value}
       onChangeValue={(code) => onChange(code ?? '')}
       options={[...UsStateList.states]}
       optionLabel="label"
       optionValue="value"
       filter
       filterBy={UsStateList.filterBy}
+      // The list is long: typing right after opening it searches.
+      autoFocusFilterOnShow
       showClear={showClear}
       placeholder={placeholder}
       disabled={disabled}

@@ -23,6 +23,7 @@ export {
 export { LoadingDialogProvider, useLoadingDialog, type LoadingDialogApi, type LoadingRequest } from './feedback/LoadingDialog';
 export { LoadingIndicator, HeartPulseIcon } from './feedback/LoadingIndicator';
 export { FeedbackProviders } from './feedback/FeedbackProviders';
+export { addressNotOpenedText, useAddressOpener } from './feedback/useAddressOpener';
 
 export { scoreBandFor, SCORE_BANDS, type ScoreBand } from './gauge/scoreBand';
 export { ReadinessGauge, type ReadinessGaugeProps } from './gauge/ReadinessGauge';
@@ -30,4 +31,5 @@ export { GAUGE_BODY, type GaugeSize } from './gauge/gaugeMath';
 
 export * from './keyboard';
 
-export { ScreenStack, useScreenStack, useStackBack, type PushedScreen, type ScreenStackApi } from './stack/ScreenStack';
+export { ScreenStack, useScreenOnTop, useScreenStack, useStackBack, type PushedScreen, type ScreenStackApi } from './stack/ScreenStack';
+export { useFocusWhenOnTop } from './stack/useFocusWhenOnTop';

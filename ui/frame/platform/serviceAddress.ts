@@ -1,7 +1,6 @@
 // Addresses handed to us by the cloud service (checkout pages, invoices, receipts) are opened only
 // when they are absolute web addresses: a "javascript:" or "data:" address assigned to the page
 // would run in the program's own origin.
-import { openExternal, type OpenExternalOptions } from './platformInfo';
 
 /** The address when it parses as an absolute http: or https: URL, else null. */
 export function webAddress(address: unknown): string | null {
@@ -12,15 +11,4 @@ export function webAddress(address: unknown): string | null {
   } catch {
     return null;
   }
-}
-
-export class UnsafeAddressError extends Error {
-  override readonly name = 'UnsafeAddressError';
-}
-
-/** Opens a service-supplied address with `openExternal`; rejects any other scheme unopened. */
-export async function openServiceAddress(address: unknown, options: OpenExternalOptions = {}): Promise<void> {
-  const safe = webAddress(address);
-  if (safe === null) throw new UnsafeAddressError('The service sent an address that cannot be opened');
-  await openExternal(safe, options);
 }

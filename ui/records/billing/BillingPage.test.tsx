@@ -6,9 +6,14 @@ import { toastMessages } from '../../frame/testing/pageHarness';
 import type { BillingDevices, Payment } from './billingRecords';
 
 const opened = vi.hoisted(() => [] as { url: string; options: unknown }[]);
+// What the system's opener answers: nothing, or the plug-in's refusal text.
+const opener = vi.hoisted(() => ({ refusal: null as string | null }));
 vi.mock('../../frame/platform/platformInfo', async (original) => ({
   ...(await original<typeof import('../../frame/platform/platformInfo')>()),
-  openExternal: async (url: string, options: unknown) => void opened.push({ url, options }),
+  openExternal: async (url: string, options: unknown) => {
+    if (opener.refusal !== null) throw opener.refusal;
+    opened.push({ url, options });
+  },
 }));
 const { BillingPage } = await import('./BillingPage');
 
@@ -28,14 +33,20 @@ const payments: Payment[] = [
 
 let devices: BillingDevices;
 let paymentUrl: string;
+let onOrder: () => void;
 beforeEach(() => {
   opened.length = 0;
+  opener.refusal = null;
   devices = awaitingThree();
   paymentUrl = 'https://checkout.test/session/1';
+  onOrder = () => undefined;
   cloud.respond(({ method, path }) => {
     if (path.endsWith('/devices')) return { body: devices as never };
     if (path.endsWith('/payments')) return { body: { payments } as never };
-    if (method === 'POST') return { body: { paymentUrl } };
+    if (method === 'POST') {
+      onOrder();
+      return { body: { paymentUrl } };
+    }
     if (method === 'DELETE') {
       devices = { ...devices, orders: devices.orders.map((o) => (o.status === 'AWAITING_PAYMENT' ? { ...o, status: 'CANCELLED' } : o)) };
       return { body: { ok: true } };
@@ -78,6 +89,21 @@ describe('BillingPage', () => {
     await waitFor(() => expect(toastMessages()).toContain('Could not start the order'));
     expect(opened).toHaveLength(0);
     await waitFor(() => expect(cloud.to('/v2/billing/clinic/devices').length).toBeGreaterThan(reads));
+  });
+
+  it('a checkout page the system cannot open is told as such: the order stands and shows as awaiting payment', async () => {
+    devices = { devices: [], orders: [] };
+    onOrder = () => {
+      devices = { devices: [], orders: [{ id: 9, deviceId: null, status: 'AWAITING_PAYMENT', amountCents: 24900, orderedAt: '2026-03-02T12:00:00Z', chargedAt: null, failureReason: null }] };
+    };
+    opener.refusal = 'Failed to open url: Operation not supported';
+    renderRecords(<BillingPage />, { role: 'owner' });
+    fireEvent.click(await screen.findByRole('button', { name: 'Order' }));
+    await waitFor(() =>
+      expect(toastMessages()).toContain('The address https://checkout.test/session/1 could not be opened: Failed to open url: Operation not supported'),
+    );
+    expect(toastMessages()).not.toContain('Could not start the order');
+    expect(await screen.findByText('1 unit awaiting payment')).toBeInTheDocument();
   });
 
   it('the stepper stays within 1 and 20', async () => {

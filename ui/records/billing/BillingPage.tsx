@@ -1,10 +1,10 @@
 // Route "/billing": the clinic's sensors, units on order, ordering and cancelling, and its charges.
 import { useEffect, useMemo, useState } from 'react';
 import { DeviceArt } from '../../acquisition';
-import { AppButton, useToast } from '../../frame/kit';
+import { AppButton, useAddressOpener, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { getPlatform, isMobileApp } from '../../frame/platform/platformInfo';
-import { openServiceAddress } from '../../frame/platform/serviceAddress';
+import { webAddress } from '../../frame/platform/serviceAddress';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useClinicServices } from '../common/ClinicServices';
@@ -45,6 +45,7 @@ export function BillingPage({ platform = getPlatform() }: { platform?: string })
   const { devices, payments, refresh } = useBillingData(orgId);
   const layout = useLayoutMode();
   const toast = useToast();
+  const openAddress = useAddressOpener();
   const [ordering, setOrdering] = useState(false);
   const [cancelling, setCancelling] = useState(false);
   const [quantity, setQuantity] = useState(1);
@@ -71,10 +72,13 @@ export function BillingPage({ platform = getPlatform() }: { platform?: string })
     setOrdering(true);
     try {
       const answer = await billing.createDeviceOrder(orgId, quantity);
-      await openServiceAddress(answer?.paymentUrl, { sameTab: true });
-    } catch (error) {
       // A refused address is the service's fault, not a message for the user.
-      toast.error(error instanceof Error && error.name !== 'UnsafeAddressError' && error.message ? error.message : 'Could not start the order');
+      const checkout = webAddress(answer?.paymentUrl);
+      // The order stands whether or not the system can show its checkout page.
+      if (checkout === null) toast.error('Could not start the order');
+      else await openAddress(checkout, { sameTab: true });
+    } catch (error) {
+      toast.error(messageOr(error, 'Could not start the order'));
     } finally {
       setOrdering(false);
       void refresh();

@@ -1,9 +1,10 @@
 // "Invoice history": the clinic's charges with their invoice or receipt.
-import { openServiceAddress } from '../../frame/platform/serviceAddress';
+import { useAddressOpener } from '../../frame/kit';
 import type { Payment } from './billingRecords';
 import { billingDate, chargeLabel, moneyText, paymentDocument, periodLabel } from './billingRules';
 
 export function InvoiceHistory({ payments, loading }: { payments: Payment[]; loading: boolean }) {
+  const openAddress = useAddressOpener();
   if (loading) return <p className="records-empty">Loading your charges</p>;
   if (payments.length === 0) return <p className="records-empty">No charges yet.</p>;
   return (
@@ -35,7 +36,7 @@ export function InvoiceHistory({ payments, loading }: { payments: Payment[]; loa
                     className="billing-document"
                     title={document.title}
                     aria-label={`${document.title} for ${moneyText(p.amountCents)} on ${billingDate(p.paidAt)}`}
-                    onClick={() => void openServiceAddress(document.url).catch(() => undefined)}
+                    onClick={() => void openAddress(document.url)}
                   >
                     <i className="pi pi-file-pdf" aria-hidden="true" /> {document.title}
                   </button>

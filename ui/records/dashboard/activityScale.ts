@@ -64,8 +64,11 @@ export function activityGeometry(buckets: TrendBucket[], width: number): Activit
   };
 }
 
-/** Time labels under every k-th bucket and the last one. */
-export const labelled = (i: number, n: number, every: number): boolean => i % every === 0 || i === n - 1;
+/**
+ * Time labels under every k-th bucket and the last one; a k-th bucket closer than k buckets to
+ * the last one goes unlabelled, or its label would run into the last one's ("10 PM11 PM").
+ */
+export const labelled = (i: number, n: number, every: number): boolean => i === n - 1 || (i % every === 0 && n - 1 - i >= every);
 
 /** Axis ends of the age scatter over both ages of all points. */
 export function ageAxis(points: { chronologicalAge: number; biologicalAge: number }[]): { min: number; max: number } {

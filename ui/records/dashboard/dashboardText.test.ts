@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { attentionLine, changeText, daysAgoText, fleetState, kioskLine, minutesText, sparkPoints } from './dashboardText';
-import { activityGeometry, ageAxis } from './activityScale';
+import { activityGeometry, ageAxis, labelled } from './activityScale';
 
 const DAY = 86_400_000;
 const NOW = Date.parse('2026-06-15T12:00:00Z');
@@ -84,6 +84,15 @@ describe('drawing scales', () => {
     expect([g.low, g.high]).toEqual([53, 87]);
     expect(g.scorePoints.map((p) => p.y)).toEqual([286 - (7 / 34) * 96, 286 - (27 / 34) * 96]);
     expect(g.labelEvery).toBe(1);
+  });
+
+  it.each<[number, number, number[]]>([
+    [24, 2, [0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 23]],
+    [23, 2, [0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22]],
+    [10, 1, [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]],
+    [8, 3, [0, 3, 7]],
+  ])('%d buckets labelled every %d: %j, none running into the last one', (n, every, shown) => {
+    expect([...Array(n).keys()].filter((i) => labelled(i, n, every))).toEqual(shown);
   });
 
   it('age axes', () => {

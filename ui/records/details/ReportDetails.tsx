@@ -76,7 +76,8 @@ function ReportDetailsBody({ reportId, open, onClose, asScreen }: Required<Omit<
                 role="tab"
                 aria-selected={tab === t.key}
                 disabled={disabled}
-                title={disabled ? 'Available for Core scans' : undefined}
+                // The hint beside the tabs says why; a tooltip of the same words would show it twice.
+                aria-describedby={disabled ? 'details-core-hint' : undefined}
                 className={tab === t.key ? 'details-tab-button active' : 'details-tab-button'}
                 onClick={() => setTab(t.key)}
               >
@@ -84,7 +85,11 @@ function ReportDetailsBody({ reportId, open, onClose, asScreen }: Required<Omit<
               </button>
             );
           })}
-          {!coreEnabled && <span className="details-hint">Available for Core scans</span>}
+          {!coreEnabled && (
+            <span id="details-core-hint" className="details-hint">
+              Available for Core scans
+            </span>
+          )}
         </div>
         <div role="tabpanel">
           {tab === 'analysis' && <AnalysisTab insights={insights} raw={raw} bio={bio} />}

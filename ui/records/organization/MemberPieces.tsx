@@ -48,6 +48,8 @@ export function RoleCell({ member, editable, busy, onChange }: RoleCellProps) {
     <Dropdown
       value={member.role.toLowerCase()}
       options={ROLE_OPTIONS}
+      // A role the list does not offer ("viewer") still reads as itself, not as an empty field.
+      placeholder={capitalized(member.role)}
       disabled={busy}
       onChange={(e) => onChange(String(e.value))}
       aria-label={`Role of ${memberName(member)}`}

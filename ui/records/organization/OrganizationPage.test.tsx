@@ -73,6 +73,18 @@ describe('/organization in the desktop frame', { timeout: 20_000 }, () => {
     expect(screen.getByText('new@clinic.test')).toBeInTheDocument();
   });
 
+  it('a role the drop-down does not offer reads as itself in it, not as an empty field', async () => {
+    setWidth(1280);
+    const viewer = { id: 104, organization_id: 4, user_id: 8, role: 'viewer', user_name: 'Vic Vale', user_email: 'vic@clinic.test' };
+    serve({ 'GET /api/user/admin/org/users': { body: { users: [...USERS, viewer] } } });
+    renderAdmin(<OrganizationPage />, { route: '/organization', role: 'owner' });
+    await waitFor(() => expect(rows()).toHaveLength(5));
+    const choice = within(rowOf('Vic Vale')).getByLabelText('Role of Vic Vale').closest('.p-dropdown') as HTMLElement;
+    expect(choice.querySelector('.p-dropdown-label')?.textContent).toBe('Viewer');
+    const member = within(rowOf('max@clinic.test')).getByLabelText('Role of max@clinic.test').closest('.p-dropdown') as HTMLElement;
+    expect(member.querySelector('.p-dropdown-label')?.textContent).toBe('Member');
+  });
+
   it('a member reads the list from the next reading after a 403, sees no toolbar and never asks for invitations', async () => {
     setWidth(1280);
     serve({

@@ -19,6 +19,8 @@ export interface PatientFormProps {
   onSaved: (isNew: boolean, patient: Patient) => void;
 }
 
+const DRAWER_WIDTH = 'min(520px, 100vw)';
+
 export function PatientForm({ patient, visible = false, asScreen = false, onHide, onSaved }: PatientFormProps) {
   const { patients } = useRecordServices();
   const organization = useCurrentOrganization();
@@ -28,6 +30,16 @@ export function PatientForm({ patient, visible = false, asScreen = false, onHide
 
   // An open form always shows the record it was opened for.
   useEffect(() => setEntry(copyPatient(patient)), [patient]);
+  // Toasts (its own validation and save results among them) come in beside the open drawer, not over its title.
+  const drawerOpen = visible && !asScreen;
+  useEffect(() => {
+    if (!drawerOpen) return;
+    const root = document.documentElement.style;
+    root.setProperty('--right-drawer-width', DRAWER_WIDTH);
+    return () => {
+      root.removeProperty('--right-drawer-width');
+    };
+  }, [drawerOpen]);
 
   const isNew = entry.id === null || entry.id === undefined;
   const texts = saveTexts(isNew);
@@ -103,7 +115,7 @@ export function PatientForm({ patient, visible = false, asScreen = false, onHide
       baseZIndex={1000}
       blockScroll
       className="patient-form-drawer"
-      style={{ width: 'min(520px, 100vw)' }}
+      style={{ width: DRAWER_WIDTH }}
       header={<h2 className="patient-form-title">{texts.title}</h2>}
     >
       <form onSubmit={submit} noValidate>

@@ -49,6 +49,21 @@ describe('/patients on Linux in the desktop size class', { timeout: 20_000 }, ()
     expect(cloud.to('/api/patient/all-org')).toEqual([{ method: 'GET', path: '/api/patient/all-org', query: { orgId: '1' }, body: undefined }]);
   });
 
+  it('the paginator reads "(1 of 1)" for an empty list and for one page, "(1 of 2)" beyond 10', async () => {
+    setWidth(1280);
+    const pageReport = () => document.querySelector('.p-paginator-current')?.textContent;
+    serve({ 'GET /api/patient/all-org': { status: 200, body: [] } });
+    const empty = renderRecords(<PatientsPage />, { route: '/patients' });
+    expect(await screen.findByText('No patients yet.')).toBeInTheDocument();
+    expect(pageReport()).toBe('(1 of 1)');
+    empty.unmount();
+    const many = Array.from({ length: 11 }, (_, i) => ({ ...people[0], id: 100 + i, first_name: `P${i}` }));
+    serve({ 'GET /api/patient/all-org': { status: 200, body: many } });
+    renderRecords(<PatientsPage />, { route: '/patients' });
+    await waitFor(() => expect(names()).toHaveLength(10));
+    expect(pageReport()).toBe('(1 of 2)');
+  });
+
   it('shows P- ids, "—" for a missing birth date and no filter button', async () => {
     setWidth(1280);
     serve();

@@ -39,6 +39,8 @@ export function PatientsTable({ patients, loading, search, selectedId, onView, o
         rowsPerPageOptions={[10, 25, 50]}
         onPage={(e: DataTablePageEvent) => setPaging({ first: e.first, rows: e.rows })}
         paginatorTemplate={themedPaginator(TABLE_CLASS)}
+        // An empty list is still one page: the kit's own report would read "(1 of 0)".
+        currentPageReportTemplate={patients.length === 0 ? '(1 of 1)' : '({currentPage} of {totalPages})'}
         paginatorDropdownAppendTo="self"
         loading={loading}
         loadingIcon={<LoadingIndicator />}

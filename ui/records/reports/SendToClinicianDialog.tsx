@@ -1,4 +1,5 @@
 // The dialog that e-mails a report's PDF to a clinician's address; locked while sending.
+import { useRef } from 'react';
 import { Dialog } from 'primereact/dialog';
 import { InputText } from 'primereact/inputtext';
 import { AppButton, CancelButton } from '../../frame/kit';
@@ -6,10 +7,13 @@ import { clinicianEmailValid, type ReportSending } from './useReportSending';
 
 export function SendToClinicianDialog({ clinician }: { clinician: ReportSending['clinician'] }) {
   const { report, email, setEmail, sending, send, close } = clinician;
+  const address = useRef<HTMLInputElement>(null);
   return (
     <Dialog
       visible={report !== null}
       onHide={close}
+      // The dialog's own focus goes to its close button unless the address box takes it once shown.
+      onShow={() => address.current?.focus()}
       header="Send Report to Clinician"
       closable={!sending}
       closeOnEscape={!sending}
@@ -28,7 +32,7 @@ export function SendToClinicianDialog({ clinician }: { clinician: ReportSending[
         >
           <p>Report R-{report.id} will be emailed as a PDF to the clinician&apos;s address below.</p>
           <InputText
-            autoFocus
+            ref={address}
             type="email"
             aria-label="Clinician email"
             placeholder="clinician@example.com"

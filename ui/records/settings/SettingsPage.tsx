@@ -5,9 +5,8 @@ import { useNavigate } from 'react-router';
 import { BluetoothDevicesDialog } from '../../acquisition';
 import { PolicyLinks } from '../../frame/auth/policyLinks';
 import { AppConfig } from '../../frame/config/settings';
-import { MenuRow, TabBarSpacer } from '../../frame/kit';
+import { MenuRow, TabBarSpacer, useAddressOpener } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
-import { openExternal } from '../../frame/platform/platformInfo';
 import { useSessionActions } from '../../frame/session/useSessionActions';
 import { useKioskEntry } from '../../frame/signedIn/useKioskEntry';
 import { useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
@@ -31,6 +30,7 @@ interface Row {
 }
 
 export function SettingsPage() {
+  const openAddress = useAddressOpener();
   const { isDesktopOS } = useLayoutMode();
   const user = useAppSelector((state) => state.auth.user);
   const organizations = useAppSelector((state) => state.auth.organizations);
@@ -65,8 +65,8 @@ export function SettingsPage() {
   ];
   const support: Row[] = [
     { label: 'About Velmora', icon: 'pi pi-info-circle', route: '/about' },
-    { label: 'Privacy Policy', icon: 'pi pi-shield', action: () => void openExternal(PolicyLinks.privacy) },
-    { label: 'Terms of Use', icon: 'pi pi-file', action: () => void openExternal(PolicyLinks.terms) },
+    { label: 'Privacy Policy', icon: 'pi pi-shield', action: () => void openAddress(PolicyLinks.privacy) },
+    { label: 'Terms of Use', icon: 'pi pi-file', action: () => void openAddress(PolicyLinks.terms) },
     { label: 'FAQ', icon: 'pi pi-question-circle', route: '/faq' },
     { label: 'Contact Support', icon: 'pi pi-envelope', route: '/contact' },
     { label: 'My Tickets', icon: 'pi pi-ticket', route: '/support-tickets' },

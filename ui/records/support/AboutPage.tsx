@@ -1,8 +1,7 @@
 // Route "/about": the product's own story; fixed copy, no requests.
-import { AppButton } from '../../frame/kit';
+import { AppButton, useAddressOpener } from '../../frame/kit';
 import { productSiteUrl } from '../../frame/config/settings';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
-import { openExternal } from '../../frame/platform/platformInfo';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import '../common/records.css';
 import { MailLink, supportEmail } from './supportMail';
@@ -25,7 +24,7 @@ export const ABOUT_BANDS = [
 ] as const;
 
 const STEPS = [
-  { name: 'Scan', line: 'A short ECG reading with the chest sensor.' },
+  { name: 'Scan', line: 'A short ECG reading with the sensor held between both thumbs.' },
   { name: 'Score', line: 'The nervous-system data becomes one readiness score.' },
   { name: 'Triage', line: 'The score places the patient in a band at a glance.' },
   { name: 'Guide', line: 'The band points to the next step of care.' },
@@ -38,6 +37,7 @@ const OTHERS = ['Long tests and delayed reports', 'Raw numbers that need an expe
 
 export function AboutPage() {
   const layout = useLayoutMode();
+  const openAddress = useAddressOpener();
   return (
     <div className="records-page support-page about-page">
       {layout.isDesktopOS ? (
@@ -65,7 +65,7 @@ export function AboutPage() {
         <div className="about-features">
           {ABOUT_FEATURES.map((f) => (
             <div key={f.name} className="records-card about-feature" data-testid="about-feature" style={{ borderTopColor: f.color }}>
-              <strong style={{ color: f.color }}>{f.name}</strong>
+              <strong>{f.name}</strong>
               <p>{f.line}</p>
             </div>
           ))}
@@ -128,7 +128,7 @@ export function AboutPage() {
           Write to us at{' '}
           <MailLink>{supportEmail}</MailLink>
         </p>
-        <AppButton severity="secondary" onClick={() => void openExternal(productSiteUrl).catch(() => undefined)}>
+        <AppButton severity="secondary" onClick={() => void openAddress(productSiteUrl)}>
           Visit Website
         </AppButton>
         <p className="records-count">Velmora — The Operating System for Readiness-Based Care</p>

@@ -9,11 +9,12 @@ import { useClinicServices } from '../common/ClinicServices';
 import '../common/records.css';
 import type { FaqAnswer } from './supportRecords';
 import { groupFaq } from './supportRules';
-import { openSupportMail } from './supportMail';
+import { useSupportMail } from './supportMail';
 import './support.css';
 
 export function FaqPage() {
   const { support } = useClinicServices();
+  const openSupportMail = useSupportMail();
   const layout = useLayoutMode();
   const [answer, setAnswer] = useState<FaqAnswer>();
   const [error, setError] = useState<string>();

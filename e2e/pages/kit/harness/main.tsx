@@ -2,8 +2,15 @@
 import { createRoot } from 'react-dom/client';
 import { useEffect, useState } from 'react';
 import {
+  AppButton,
+  CancelButton,
+  DateInput,
   FeedbackProviders,
+  FormField,
   GlobalStylesheet,
+  MenuRow,
+  SearchBox,
+  SelectField,
   KeyboardSafeContainer,
   ReadinessGauge,
   ScreenStack,
@@ -125,6 +132,50 @@ function ImageScene() {
   return ready ? <p id="image-ready">ready</p> : null;
 }
 
+const SEVERITIES = ['primary', 'info', 'success', 'warning', 'danger', 'secondary'] as const;
+
+/** Every control of the kit with its texts, on the page ground and on a card, and a toast of each kind. */
+function ControlsScene() {
+  const toast = useToast();
+  const dialog = useMessageDialog();
+  useEffect(() => {
+    for (const type of ['info', 'success', 'warning', 'error', 'secondary', 'contrast'] as const) toast.show({ type, message: `A ${type} message.`, duration: 60_000 });
+    Object.assign(window.__kit, { dialog });
+  }, [toast, dialog]);
+  const controls = (where: string) => (
+    <div style={{ display: 'grid', gap: 12, padding: 16 }}>
+      <div style={{ display: 'flex', gap: 8, flexWrap: 'wrap' }}>
+        {SEVERITIES.map((severity) => (
+          <AppButton key={severity} severity={severity}>
+            {severity}
+          </AppButton>
+        ))}
+        <CancelButton />
+      </div>
+      <FormField id={`${where}-empty`} label="Empty field" required placeholder="A placeholder" helpText="Help below the field." />
+      <FormField id={`${where}-filled`} label="Filled field" value="An entered value" onChangeText={() => undefined} />
+      <FormField id={`${where}-area`} type="textarea" label="Text area" placeholder="Several lines..." />
+      <SelectField id={`${where}-select`} label="Select" placeholder="Select one" options={[{ label: 'One', value: 1 }]} optionLabel="label" optionValue="value" />
+      <SearchBox id={`${where}-search`} value="" onChangeText={() => undefined} placeholder="Search..." />
+      <DateInput id={`${where}-date`} label="Date" value={null} onChange={() => undefined} placeholder="Pick a date" />
+      <MenuRow label="Menu row" value="its value" icon="pi pi-cog" onClick={() => undefined} />
+      <MenuRow label="Active row" icon="pi pi-home" active onClick={() => undefined} />
+      <MenuRow label="Danger row" icon="pi pi-trash" tone="danger" onClick={() => undefined} />
+      <p className="label">A label</p>
+      <p className="value">42</p>
+      <p style={{ color: 'var(--text-secondary)' }}>Secondary text</p>
+    </div>
+  );
+  return (
+    <div style={{ background: 'var(--bg)', minHeight: '100vh' }}>
+      <section data-ground="page">{controls('page')}</section>
+      <section data-ground="card" className="card" style={{ margin: 16 }}>
+        {controls('card')}
+      </section>
+    </div>
+  );
+}
+
 function App() {
   return (
     <>
@@ -139,6 +190,10 @@ function App() {
         <KeyboardScene />
       ) : scene === 'stack' ? (
         <StackScene />
+      ) : scene === 'controls' ? (
+        <FeedbackProviders>
+          <ControlsScene />
+        </FeedbackProviders>
       ) : (
         <ImageScene />
       )}

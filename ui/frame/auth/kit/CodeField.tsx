@@ -1,5 +1,6 @@
 // A one-time code field: at most 8 typed characters, cleaned to at most 6 digits.
-import { forwardRef } from 'react';
+import { forwardRef, useImperativeHandle, useRef } from 'react';
+import { useFocusWhenOnTop } from '../../kit/stack/useFocusWhenOnTop';
 import { sanitizeCode } from '../../session/codeHelpers';
 
 export const CODE_TYPED_MAX = 8;
@@ -13,13 +14,17 @@ export interface CodeFieldProps {
 }
 
 export const CodeField = forwardRef<HTMLInputElement, CodeFieldProps>(function CodeField({ label, value, onChangeCode, disabled, autoFocus }, ref) {
+  const input = useRef<HTMLInputElement>(null);
+  useImperativeHandle(ref, () => input.current!, []);
+  // Typed digits go to the field from the start, also when its page is still sliding in.
+  useFocusWhenOnTop(input, autoFocus);
   return (
     <div className="auth-field">
       <label className="auth-label" htmlFor="one-time-code">
         {label}
       </label>
       <input
-        ref={ref}
+        ref={input}
         id="one-time-code"
         className="auth-input auth-mono"
         inputMode="numeric"
@@ -28,7 +33,6 @@ export const CodeField = forwardRef<HTMLInputElement, CodeFieldProps>(function C
         maxLength={CODE_TYPED_MAX}
         value={value}
         disabled={disabled}
-        autoFocus={autoFocus}
         onChange={(event) => onChangeCode(sanitizeCode(event.target.value))}
       />
     </div>

@@ -1,7 +1,9 @@
 import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MemoryRouter, useNavigate } from 'react-router';
+import { useRef, useState } from 'react';
 import { ScreenStack, useScreenStack, useStackBack, type ScreenStackApi } from './ScreenStack';
+import { useFocusWhenOnTop } from './useFocusWhenOnTop';
 import { handleBackButton } from './backButton';
 import { judgeCandidate, releasePops, smoothVelocity, startsCandidate } from './edgeSwipe';
 import { belowLayerLook, topLayerLook } from './stackMotion';
@@ -151,3 +153,46 @@ describe('Android back button', () => {
   });
 });
 
+
+describe('focus when on top', () => {
+  function Field() {
+    const ref = useRef<HTMLInputElement>(null);
+    useFocusWhenOnTop(ref);
+    return <input ref={ref} aria-label="code" />;
+  }
+  function Base({ show }: { show: boolean }) {
+    api = useScreenStack();
+    navigate = useNavigate();
+    return show ? <Field /> : <p>base page</p>;
+  }
+  function Routed() {
+    const [show, setShow] = useState(false);
+    showField = () => setShow(true);
+    return (
+      <ScreenStack>
+        <Base show={show} />
+      </ScreenStack>
+    );
+  }
+  let showField = () => undefined as void;
+
+  it('a field that appears beneath a pushed screen takes the focus once its screen is on top, once', async () => {
+    render(
+      <MemoryRouter initialEntries={['/a']}>
+        <Routed />
+      </MemoryRouter>,
+    );
+    act(() => api!.push({ key: 'over', node: <button type="button">over</button> }));
+    act(() => showField());
+    const field = screen.getByLabelText('code');
+    expect(document.activeElement).not.toBe(field);
+    // Leaving the address clears the stack, as a sign-in step moving on does.
+    act(() => navigate('/b'));
+    await waitFor(() => expect(document.activeElement).toBe(field));
+    field.blur();
+    act(() => api!.push({ key: 'again', node: <p>again</p> }));
+    act(() => api!.pop());
+    await new Promise((r) => setTimeout(r, 50));
+    expect(document.activeElement).not.toBe(field);
+  });
+});

@@ -36,6 +36,13 @@ interface StackContextValue extends ScreenStackApi {
 }
 
 const StackContext = createContext<StackContextValue | null>(null);
+// Whether the screen a component is on is the top one of its stack (always, outside any stack).
+const OnTopContext = createContext(true);
+
+/** Whether this component's screen is the one on top: a screen beneath, or on its way out, is not. */
+export function useScreenOnTop(): boolean {
+  return useContext(OnTopContext);
+}
 
 /** The innermost stack, or nothing outside any stack. */
 export function useScreenStack(): ScreenStackApi | null {
@@ -303,7 +310,7 @@ export function ScreenStack({ children, className }: ScreenStackProps) {
                 else layersRef.current.delete(index);
               }}
             >
-              {node}
+              <OnTopContext.Provider value={index === depth}>{node}</OnTopContext.Provider>
               <div className="screen-stack-veil" aria-hidden="true" />
             </div>
           );
