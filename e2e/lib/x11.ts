@@ -74,9 +74,51 @@ export class X11 {
     return { width: Number(/Width: (\d+)/.exec(out)?.[1]), height: Number(/Height: (\d+)/.exec(out)?.[1]) };
   }
 
+  /** The window with the window manager's frame, in screen coordinates. */
+  async frame(id: string): Promise<{ x: number; y: number; width: number; height: number }> {
+    const info = await this.tool('xwininfo', ['-id', id]);
+    const n = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1] ?? NaN);
+    const extents = await this.tool('xprop', ['-id', id, '_NET_FRAME_EXTENTS']);
+    const [left = 0, right = 0, top = 0, bottom = 0] = (extents.split('=')[1] ?? '').split(',').map((v) => Number(v.trim()));
+    return {
+      x: n('Absolute upper-left X') - left,
+      y: n('Absolute upper-left Y') - top,
+      width: n('Width') + left + right,
+      height: n('Height') + top + bottom,
+    };
+  }
+
   async activeWindow(): Promise<number> {
     const out = await this.tool('xprop', ['-root', '_NET_ACTIVE_WINDOW']);
     return parseInt(/window id # (0x[0-9a-f]+)/i.exec(out)?.[1] ?? '0', 16);
+  }
+
+  /** Whether the window is mapped and viewable ("IsViewable"), as xwininfo says. */
+  async viewable(id: string): Promise<boolean> {
+    const out = await this.tool('xwininfo', ['-id', id]).catch(() => '');
+    return /Map State: IsViewable/.test(out);
+  }
+
+  /** The managed windows bottom to top (_NET_CLIENT_LIST_STACKING), as numbers. */
+  async stacking(): Promise<number[]> {
+    const out = await this.tool('xprop', ['-root', '_NET_CLIENT_LIST_STACKING']);
+    return [...(out.split('#')[1] ?? '').matchAll(/0x[0-9a-f]+/gi)].map((m) => parseInt(m[0], 16));
+  }
+
+  /** The window's _NET_WM_DESKTOP; 0xFFFFFFFF: on every desktop (sticky). */
+  async desktopOf(id: string): Promise<number> {
+    const out = await this.tool('xprop', ['-id', id, '_NET_WM_DESKTOP']);
+    return Number(/= (\d+)/.exec(out)?.[1] ?? -1);
+  }
+
+  async currentDesktop(): Promise<number> {
+    const out = await this.tool('xprop', ['-root', '_NET_CURRENT_DESKTOP']);
+    return Number(/= (\d+)/.exec(out)?.[1] ?? -1);
+  }
+
+  /** Runs xdotool on this display (keys, window commands). */
+  async xdotool(...args: string[]): Promise<void> {
+    await this.tool('xdotool', args);
   }
 
   /** Asks the window manager to minimise (iconify) the window, as a user would. */
