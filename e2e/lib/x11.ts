@@ -99,6 +99,21 @@ export class X11 {
     return /Map State: IsViewable/.test(out);
   }
 
+  /**
+   * Menus open on the screen: the mapped override-redirect windows the window manager does
+   * not manage (GTK's popup menus), by id.
+   */
+  async openMenus(): Promise<string[]> {
+    const tree = await this.tool('xwininfo', ['-root', '-children']);
+    const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gim)].map((m) => m[1]);
+    const open: string[] = [];
+    for (const id of ids) {
+      const info = await this.tool('xwininfo', ['-id', id]).catch(() => '');
+      if (/Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info)) open.push(id);
+    }
+    return open;
+  }
+
   /** The managed windows bottom to top (_NET_CLIENT_LIST_STACKING), as numbers. */
   async stacking(): Promise<number[]> {
     const out = await this.tool('xprop', ['-root', '_NET_CLIENT_LIST_STACKING']);
