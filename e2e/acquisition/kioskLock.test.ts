@@ -24,6 +24,7 @@ const ANN = { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', system_role
 const CLINIC = { id: 1, name: 'Riverside Clinic', role: 'owner' };
 const PASSWORD = 'Right-pass-1';
 const ANN_GOOGLE = { sub: '110000000000000000077', email: ANN.email, name: ANN.full_name };
+const PAUSE_LIMIT_MS = 15_000;
 const OTHER_GOOGLE = { sub: '110000000000000000099', email: 'ben@clinic.test', name: 'Ben Ortiz' };
 
 let bluez: MockBluez;
@@ -32,6 +33,7 @@ let desktop: TestDesktop;
 let env: NodeJS.ProcessEnv;
 let session: ProgramSession;
 let window = '';
+const others: { stop(): void }[] = [];
 
 /** Ann's identity account: made by Google, then given a password (so both are linked). */
 async function createAnn(): Promise<void> {
@@ -63,7 +65,8 @@ beforeAll(async () => {
   bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE, HEART_RATE_SERVICE] }] });
   standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
   await createAnn();
-  desktop = await testDesktop(program, standins.settings);
+  // The lock's pause around the system browser ends at this limit in this suite (120 s in a release).
+  desktop = await testDesktop(program, { ...standins.settings, VITE_KIOSK_PAUSE_LIMIT_MS: String(PAUSE_LIMIT_MS) });
   env = { ...desktop.env, DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'UTC' };
   await start();
   await until(path, (p) => p === '/auth/login', 30_000);
@@ -76,6 +79,7 @@ beforeAll(async () => {
 }, 240_000);
 
 afterAll(async () => {
+  for (const other of others) other.stop();
   await session?.close();
   await desktop?.remove();
   await bluez?.stop();
@@ -168,6 +172,29 @@ function secondLaunch(url: string): void {
   expect(spawnSync(program, [url], { env, timeout: 15_000 }).status).toBe(0);
 }
 
+/** The browser's part of a held Google page: the account chosen now, its return handed to the program. */
+async function chooseGoogleAccount(request: { query: Record<string, string> }, account: typeof ANN_GOOGLE): Promise<void> {
+  standins.cloud.providers.next('google', { account });
+  let next = `${standins.settings.VITE_GOOGLE_AUTH_ORIGIN}/o/oauth2/v2/auth?${new URLSearchParams(request.query)}`;
+  // The provider sends the browser to the sign-in origin's return page, which hands over to the program.
+  for (let hop = 0; hop < 5 && !next.startsWith('velmora:'); hop += 1) {
+    const answer = await fetch(next, { redirect: 'manual' });
+    next = new URL(answer.headers.get('location') ?? '', next).href;
+  }
+  expect(next).toMatch(/^velmora:\/\/auth\/callback\?code=/);
+  secondLaunch(next);
+}
+
+const held = () => desktop.x11.held(window);
+const xid = () => String(Number.parseInt(window, 16));
+
+async function exitWithPassword(): Promise<void> {
+  const passwordField = `${dialog} input[placeholder="Enter your password"]`;
+  await session.driver.type(passwordField, PASSWORD);
+  await session.driver.click({ using: 'xpath', value: `//*[@data-testid='staff-exit']//button[normalize-space(.)='Exit Kiosk Mode']` });
+  await until(path, (p) => p === '/dashboard');
+}
+
 describe.skipIf(!program)('kiosk window lock', () => {
   test('"Kiosk Mode" locks the window: full-screen, above, off the taskbar, no decorations and no close', async () => {
     await enterKiosk();
@@ -203,6 +230,25 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await path()).toBe('/kiosk');
   });
 
+  // The ways out the window manager offers, each undone; the suite's desktop has openbox's four.
+  test.each([
+    ['"show desktop" (Super+D)', () => desktop.x11.xdotool('key', 'super+d')],
+    ['a switch to another desktop (Ctrl+Alt+Right, then Super+F2)', async () => {
+      await desktop.x11.xdotool('key', 'ctrl+alt+Right');
+      await until(held, (ok) => ok);
+      await desktop.x11.xdotool('key', 'super+F2');
+    }],
+    ['iconify (xdotool windowminimize)', () => desktop.x11.minimize(window)],
+    ['another program taking the focus', async () => {
+      others.push(await desktop.x11.otherProgram());
+    }],
+  ])('%s: the kiosk is back mapped, full-screen, above and focused', async (_, act) => {
+    await until(held, (ok) => ok);
+    await act();
+    expect(await until(held, (ok) => ok, 5_000)).toBe(true);
+    expect(await look()).toEqual(LOCKED);
+  });
+
   test('staff exit by five logo taps: the e-mail is locked, a wrong password is refused, the right one opens the dashboard', async () => {
     await openExit();
     expect(await text()).toContain(`Verify your identity as ${ANN.email} to return to the clinician dashboard.`);
@@ -220,10 +266,17 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await look()).toEqual(LOCKED);
 
     await session.driver.clearByKeys(passwordField);
-    await session.driver.type(passwordField, PASSWORD);
-    await session.driver.click(submit);
-    await until(path, (p) => p === '/dashboard');
+    await exitWithPassword();
     expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
+    // As it was before the kiosk: maximized, not left at a size of the window manager's choosing.
+    expect(await until(() => desktop.x11.state(window), (s) => s.includes('MAXIMIZED_VERT') && s.includes('MAXIMIZED_HORZ'))).toEqual(
+      expect.arrayContaining(['MAXIMIZED_VERT', 'MAXIMIZED_HORZ']),
+    );
+    // Free again: it minimizes and stays minimized.
+    await desktop.x11.minimize(window);
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await desktop.x11.state(window)).toContain('HIDDEN');
+    await desktop.x11.xdotool('windowactivate', '--sync', xid());
   });
 
   test('Google: paused while the page is held, hiding re-locks at once, a new press stays paused until its own return', async () => {
@@ -277,6 +330,55 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
   });
 
+  test('Google on Linux: the pause ends as soon as the kiosk is focused again; a sign-in completed later still leaves kiosk mode', async () => {
+    await enterKiosk();
+    await looks(LOCKED);
+    await openExit();
+    standins.cloud.providers.clear();
+    standins.cloud.providers.next('google', { hold: true });
+    await session.driver.click('[data-testid="staff-exit-google"]');
+    await until(async () => googleRequests().length, (n) => n === 1);
+    expect(await looks(PAUSED)).toEqual(PAUSED);
+    // The browser's window takes the focus; the kiosk stays paused behind it.
+    const browser = await desktop.x11.otherProgram();
+    others.push(browser);
+    await until(async () => (await desktop.x11.activeWindow()) !== Number(xid()), (moved) => moved);
+    expect(await look()).toEqual(PAUSED);
+    // Back to the kiosk window: locked again at once, long before the limit.
+    await desktop.x11.xdotool('windowactivate', xid());
+    expect(await looks(LOCKED, 5_000)).toEqual(LOCKED);
+    expect(await until(held, (ok) => ok, 5_000)).toBe(true);
+    expect(await googleButton()).toEqual({ text: 'Verifying…', disabled: true });
+    browser.stop();
+
+    await chooseGoogleAccount(googleRequests()[0], ANN_GOOGLE);
+    await until(path, (p) => p === '/dashboard', 30_000);
+    expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
+  });
+
+  test('Google on Linux: the pause ends at its limit, whatever the browser does', async () => {
+    await enterKiosk();
+    await looks(LOCKED);
+    await openExit();
+    standins.cloud.providers.clear();
+    standins.cloud.providers.next('google', { hold: true });
+    await session.driver.click('[data-testid="staff-exit-google"]');
+    const paused = Date.now();
+    await until(async () => googleRequests().length, (n) => n === 1);
+    expect(await looks(PAUSED)).toEqual(PAUSED);
+    const browser = await desktop.x11.otherProgram();
+    others.push(browser);
+    expect(await looks(LOCKED, PAUSE_LIMIT_MS + 15_000)).toEqual(LOCKED);
+    expect(Date.now() - paused).toBeGreaterThanOrEqual(PAUSE_LIMIT_MS - 1_000);
+    // Locked again means focused again too: the browser has lost the screen.
+    expect(await until(held, (ok) => ok, 5_000)).toBe(true);
+    browser.stop();
+    await hideExit();
+    await openExit();
+    await exitWithPassword();
+    expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
+  });
+
   test('a restart returns to the locked kiosk', async () => {
     await enterKiosk();
     await looks(LOCKED);
@@ -284,6 +386,21 @@ describe.skipIf(!program)('kiosk window lock', () => {
     await start();
     await until(path, (p) => p === '/kiosk', 90_000);
     expect(await looks(LOCKED)).toEqual(LOCKED);
+  });
+
+  test('no page-made way out: a right click shows no menu, and window.close() leaves the program running', async () => {
+    // The kiosk is the page's only history entry after the restart: WebKit would let it close.
+    expect(await session.driver.execute<number>('return history.length;')).toBe(1);
+    const before = await desktop.x11.openMenus();
+    await desktop.x11.xdotool('mousemove', '--window', xid(), '400', '300', 'click', '3');
+    await new Promise((r) => setTimeout(r, 1000));
+    expect((await desktop.x11.openMenus()).filter((id) => !before.includes(id))).toEqual([]);
+
+    await session.driver.execute('window.close();');
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await desktop.x11.windowsOf(session.pid)).toEqual([window]);
+    expect(await path()).toBe('/kiosk');
+    expect(await look()).toEqual(LOCKED);
   });
 
   test("an administrator's kiosk is not locked", async () => {

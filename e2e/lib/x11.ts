@@ -1,8 +1,11 @@
 // Window state read from outside the program, as the window manager sees it.
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
+
+/** _NET_WM_DESKTOP of a window on every desktop (sticky). */
+export const ON_EVERY_DESKTOP = 0xffffffff;
 
 export const MWM_FUNC_ALL = 1;
 export const MWM_FUNC_RESIZE = 2;
@@ -129,6 +132,39 @@ export class X11 {
   async currentDesktop(): Promise<number> {
     const out = await this.tool('xprop', ['-root', '_NET_CURRENT_DESKTOP']);
     return Number(/= (\d+)/.exec(out)?.[1] ?? -1);
+  }
+
+  /**
+   * What a locked kiosk window must be whatever the window manager does: mapped, full-screen,
+   * above, on every desktop, the top of the stack and the focused window.
+   */
+  async held(id: string): Promise<boolean> {
+    if (!(await this.viewable(id))) return false;
+    const state = await this.state(id);
+    if (!state.includes('FULLSCREEN') || !state.includes('ABOVE') || state.includes('HIDDEN')) return false;
+    if ((await this.desktopOf(id)) !== ON_EVERY_DESKTOP) return false;
+    const stack = await this.stacking();
+    const xid = parseInt(id, 16);
+    return stack[stack.length - 1] === xid && (await this.activeWindow()) === xid;
+  }
+
+  /** Opens a window of another program (xlogo), which the window manager maps and focuses. */
+  async otherProgram(): Promise<{ stop(): void }> {
+    const managed = (await this.stacking()).length;
+    const other = spawn('xlogo', [], { env: { ...process.env, DISPLAY: this.display }, stdio: 'ignore' });
+    const stop = () => {
+      if (other.exitCode === null && other.signalCode === null) other.kill();
+    };
+    // xlogo names no process on its window: it is the one more window managed.
+    const deadline = Date.now() + 10_000;
+    while ((await this.stacking()).length <= managed) {
+      if (Date.now() > deadline) {
+        stop();
+        throw new Error('the other program showed no window');
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return { stop };
   }
 
   /** Runs xdotool on this display (keys, window commands). */

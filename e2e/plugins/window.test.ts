@@ -1,12 +1,12 @@
 // The main-window operations of the kiosk lock, read back from the X properties the
 // window manager sees.
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
 import { startStandins, type Standins } from '../lib/standins';
-import { MWM_FUNC_CLOSE, MWM_FUNC_MAXIMIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_RESIZE, offersFunction } from '../lib/x11';
+import { MWM_FUNC_CLOSE, MWM_FUNC_MAXIMIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_RESIZE, ON_EVERY_DESKTOP, offersFunction } from '../lib/x11';
 
 const program = programPath();
 let desktop: TestDesktop;
@@ -165,32 +165,24 @@ const LOCK = [
   ['set_always_on_top', true],
   ['set_maximizable', false],
 ] as const;
-const ON_EVERY_DESKTOP = 0xffffffff;
 const UNLOCK = LOCK.map(([command, value]) => [command, !value] as const);
 
 describe.skipIf(!programPath())('a window that may not be minimized, above the others', () => {
-  const others: number[] = [];
+  const others: { stop(): void }[] = [];
   beforeAll(async () => {
     if (!program) return;
     for (const [command, value] of LOCK) await set(command, value);
     await until(() => has('FULLSCREEN', 'ABOVE'));
   });
   afterAll(async () => {
-    for (const pid of others) process.kill(pid);
+    for (const other of others) other.stop();
     if (!program) return;
     for (const [command, value] of UNLOCK) await set(command, value);
     await desktop.x11.wmctrl('-s', '0');
   });
 
   const xid = () => Number.parseInt(window, 16);
-  // Mapped, full-screen, above, the top of the stack and the focused window.
-  async function held(): Promise<boolean> {
-    if (!(await desktop.x11.viewable(window))) return false;
-    if (!(await has('FULLSCREEN', 'ABOVE')) || !(await hasNone('HIDDEN'))) return false;
-    if ((await desktop.x11.desktopOf(window)) !== ON_EVERY_DESKTOP) return false;
-    const stack = await desktop.x11.stacking();
-    return stack[stack.length - 1] === xid() && (await desktop.x11.activeWindow()) === xid();
-  }
+  const held = () => desktop.x11.held(window);
 
   it.each([
     ['"show desktop" (Super+D)', () => desktop.x11.xdotool('key', 'super+d')],
@@ -200,11 +192,7 @@ describe.skipIf(!programPath())('a window that may not be minimized, above the o
     [
       'a window of another program taking the focus',
       async () => {
-        const managed = (await desktop.x11.stacking()).length;
-        const other = spawn('xlogo', [], { env: desktop.env, stdio: 'ignore' });
-        others.push(other.pid!);
-        // xlogo names no process on its window: it is the one more window managed.
-        await until(async () => (await desktop.x11.stacking()).length > managed);
+        others.push(await desktop.x11.otherProgram());
       },
     ],
   ])('%s: the window is back on screen, above and focused', async (_, act) => {
