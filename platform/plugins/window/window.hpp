@@ -4,8 +4,8 @@
 // skip-taskbar, always-on-top; resize and focus events) and the cheap window queries, over
 // GTK/GDK on X11. Hints alone do not bind the window manager, so "not minimizable" and
 // "always on top" are held by the shell itself (screen_hold.hpp), and leaving full-screen
-// puts the window back where it stood before (placement.hpp). Wayland compositors ignore keep-above and skip-taskbar requests, so the program
-// runs on the X11 backend (XWayland on a Wayland desktop).
+// puts the window back where it stood before (placement.hpp). Wayland compositors ignore keep-above and skip-taskbar
+// requests, so the program runs on the X11 backend (XWayland on a Wayland desktop).
 
 #include <map>
 #include <memory>
