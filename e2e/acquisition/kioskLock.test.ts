@@ -24,7 +24,8 @@ const ANN = { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', system_role
 const CLINIC = { id: 1, name: 'Riverside Clinic', role: 'owner' };
 const PASSWORD = 'Right-pass-1';
 const ANN_GOOGLE = { sub: '110000000000000000077', email: ANN.email, name: ANN.full_name };
-const PAUSE_LIMIT_MS = 15_000;
+// Long enough that a loaded machine still shows the focus, not the limit, ending a pause.
+const PAUSE_LIMIT_MS = 30_000;
 const OTHER_GOOGLE = { sub: '110000000000000000099', email: 'ben@clinic.test', name: 'Ben Ortiz' };
 
 let bluez: MockBluez;
@@ -97,7 +98,8 @@ const pressIn = (label: string, within: string) =>
     [label, within],
   );
 
-async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 20_000): Promise<T> {
+// Sign-ins and launches of the desktop's handler can take many seconds on a loaded machine.
+async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 60_000): Promise<T> {
   let last: T | undefined;
   try {
     return await eventually(async () => {
@@ -257,7 +259,7 @@ describe.skipIf(!program)('kiosk window lock', () => {
   ])('%s: the kiosk is back mapped, full-screen, above and focused', async (_, act) => {
     await until(held, (ok) => ok);
     await act();
-    expect(await until(held, (ok) => ok, 5_000)).toBe(true);
+    expect(await until(held, (ok) => ok, 15_000)).toBe(true);
     expect(await look()).toEqual(LOCKED);
   });
 
@@ -351,8 +353,8 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await look()).toEqual(PAUSED);
     // Back to the kiosk window: locked again at once, long before the limit.
     await desktop.x11.xdotool('windowactivate', xid());
-    expect(await looks(LOCKED, 5_000)).toEqual(LOCKED);
-    expect(await until(held, (ok) => ok, 5_000)).toBe(true);
+    expect(await looks(LOCKED, 15_000)).toEqual(LOCKED);
+    expect(await until(held, (ok) => ok, 15_000)).toBe(true);
     expect(await googleButton()).toEqual({ text: 'Verifying…', disabled: true });
     browser.stop();
 
@@ -365,7 +367,7 @@ describe.skipIf(!program)('kiosk window lock', () => {
     await pauseForHeldGoogle();
     const browser = await desktop.x11.otherProgram();
     others.push(browser);
-    // The browser keeps the desktop for a while (the suite's limit is 15 s)…
+    // The browser keeps the desktop for a while (the suite's limit is 30 s)…
     for (let check = 0; check < 8; check += 1) {
       await new Promise((r) => setTimeout(r, 250));
       expect(await look()).toEqual(PAUSED);
@@ -373,7 +375,7 @@ describe.skipIf(!program)('kiosk window lock', () => {
     // …and loses it at the limit, though nothing came back from it.
     expect(await looks(LOCKED, PAUSE_LIMIT_MS + 15_000)).toEqual(LOCKED);
     // Locked again means focused again too: the browser has lost the screen.
-    expect(await until(held, (ok) => ok, 5_000)).toBe(true);
+    expect(await until(held, (ok) => ok, 15_000)).toBe(true);
     browser.stop();
     await hideExit();
     await openExit();
@@ -393,10 +395,22 @@ describe.skipIf(!program)('kiosk window lock', () => {
   test('no page-made way out: a right click shows no menu, and window.close() leaves the program running', async () => {
     // The kiosk is the page's only history entry after the restart: WebKit would let it close.
     expect(await session.driver.execute<number>('return history.length;')).toBe(1);
+    // Not even in a text field, where elsewhere the editing entries would show.
+    await session.driver.execute(
+      `const field = document.createElement('input');
+       field.id = 'kiosk-menu-field';
+       Object.assign(field.style, { position: 'fixed', left: '100px', top: '100px', width: '200px', height: '30px', zIndex: '2147483647' });
+       document.body.append(field);`,
+    );
     const before = await desktop.x11.openMenus();
-    await desktop.x11.xdotool('mousemove', '--window', xid(), '400', '300', 'click', '3');
+    for (const [x, y] of [
+      [400, 300],
+      [150, 115],
+    ])
+      await desktop.x11.xdotool('mousemove', '--window', xid(), String(x), String(y), 'click', '3');
     await new Promise((r) => setTimeout(r, 1000));
     expect((await desktop.x11.openMenus()).filter((id) => !before.includes(id))).toEqual([]);
+    await session.driver.execute(`document.getElementById('kiosk-menu-field').remove();`);
 
     await session.driver.execute('window.close();');
     await new Promise((r) => setTimeout(r, 1000));

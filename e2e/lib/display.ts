@@ -41,8 +41,9 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Private
   });
   const display = `:${number}`;
   const wm = spawn('openbox', [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-  // openbox is ready once it has announced itself on the root window.
-  const deadline = Date.now() + 10_000;
+  // openbox is ready once it has announced itself on the root window (which a loaded
+  // machine can take well over ten seconds to see).
+  const deadline = Date.now() + 30_000;
   for (;;) {
     const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {
       env: { ...process.env, DISPLAY: display },

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace velmora::plugins {
 
@@ -25,7 +26,9 @@ Placement read_placement(GtkWindow* window) {
   return p;
 }
 
-void put_back(GtkWindow* window, const Placement& placement) {
+namespace {
+
+void apply(GtkWindow* window, const Placement& placement) {
   if (placement.maximized) {
     gtk_window_maximize(window);
     return;
@@ -43,6 +46,37 @@ void put_back(GtkWindow* window, const Placement& placement) {
   gtk_window_resize(window, std::max(1, fitted.width - frame_extra_w), std::max(1, fitted.height - frame_extra_h));
   // With the default gravity the position is the frame's top-left corner.
   gtk_window_move(window, fitted.x, fitted.y);
+}
+
+struct Pending {
+  GtkWindow* window;
+  Placement placement;
+  gulong handler = 0;
+};
+
+}  // namespace
+
+void put_back(GtkWindow* window, const Placement& placement) {
+  GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkFrameClock* clock = g ? gdk_window_get_frame_clock(g) : nullptr;
+  if (!clock) {
+    apply(window, placement);
+    return;
+  }
+  // GTK hands a new resizable setting to the window manager (as size hints) only when it
+  // next lays the window out; until then openbox refuses to resize or maximize a window
+  // whose hints still fix its size. So: after the next frame's layout. The clock goes with
+  // the window, and with it what is pending.
+  auto pending = std::make_unique<Pending>(Pending{window, placement});
+  Pending* raw = pending.get();
+  raw->handler = g_signal_connect_data(
+      clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+        auto* p = static_cast<Pending*>(data);
+        apply(p->window, p->placement);
+        g_signal_handler_disconnect(c, p->handler);  // frees p
+      }),
+      pending.release(), +[](gpointer data, GClosure*) { delete static_cast<Pending*>(data); }, GConnectFlags(0));
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
 }
 
 }  // namespace velmora::plugins

@@ -26,7 +26,8 @@ Rect fit_inside(Rect frame, Rect area);
 // Main thread: the window's placement now.
 Placement read_placement(GtkWindow* window);
 // Main thread: maximizes the window again, or gives it its size and position back,
-// inside the work area of the monitor it stood on.
+// inside the work area of the monitor it stood on; at the window's next frame, once GTK
+// has laid it out.
 void put_back(GtkWindow* window, const Placement& placement);
 
 }  // namespace velmora::plugins
