@@ -40,16 +40,24 @@ export async function startDisplay(width = 1920, height = 1080): Promise<Private
     xvfb.once('exit', () => reject(new Error('Xvfb exited')));
   });
   const display = `:${number}`;
-  const wm = spawn('openbox', [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-  // openbox is ready once it has announced itself on the root window (which a loaded
-  // machine can take well over ten seconds to see).
+  // With many servers starting at once, one that has named its number may still refuse
+  // a first client for a moment: openbox then ends at once ("Failed to open the display"),
+  // and is started again.
+  const startWm = () => spawn('openbox', [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+  let wm = startWm();
+  // openbox is ready once it has announced itself on the root window.
   const deadline = Date.now() + 30_000;
   for (;;) {
     const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {
       env: { ...process.env, DISPLAY: display },
     }).catch(() => ({ stdout: '' }));
     if (stdout.includes('window id')) break;
-    if (Date.now() > deadline) throw new Error('openbox did not start');
+    if (Date.now() > deadline) {
+      await stopProcess(wm);
+      await stopProcess(xvfb);
+      throw new Error('openbox did not start');
+    }
+    if (wm.exitCode !== null || wm.signalCode !== null) wm = startWm();
     await new Promise((r) => setTimeout(r, 50));
   }
   return {
