@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/webview/private_files.hpp"
+
 namespace velmora {
 namespace {
 
@@ -19,15 +21,6 @@ struct Fd {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// Creates each missing component, owner only; components that exist are left alone.
-void make_dirs(const std::filesystem::path& dir) {
-  std::filesystem::path partial;
-  for (const auto& part : dir) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
-}
 
 }  // namespace
 
@@ -46,7 +39,7 @@ std::filesystem::path debug_log_dir() {
 
 void append_debug_line(const std::filesystem::path& dir, std::string_view message) {
   if (dir.empty()) return;
-  make_dirs(dir);
+  shell::make_private_folder(dir);
   Fd folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
   if (folder.fd < 0) return;
   // O_NONBLOCK: a FIFO put at the path must not hold the caller until someone reads it;

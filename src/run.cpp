@@ -10,8 +10,10 @@
 #include "config/generated_context.hpp"
 #include "platform/core/log.hpp"
 #include "platform/webview/application.hpp"
+#include "platform/webview/private_files.hpp"
 #include "platform/webview/start_marks.hpp"
 #include "src/context_thread.hpp"
+#include "src/debug_log.hpp"
 #include "src/native_commands.hpp"
 #include "src/registration.hpp"
 #ifdef VELMORA_TEST_BUILD
@@ -45,6 +47,8 @@ void run(int argc, char** argv) {
 
   ApplicationContext context = create_context(build_application_context);
   shell::start_mark("context");
+  // The debug log's folder as an earlier version may have left it (the shell sees to its own).
+  shell::close_private_folder(debug_log_dir());
 
   auto app = shell::build(std::move(builder), std::move(context), std::vector<std::string>(argv, argv + argc));
   if (!app) {

@@ -24,6 +24,8 @@ const ANN = { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', system_role
 const CLINIC = { id: 1, name: 'Riverside Clinic', role: 'owner' };
 const PASSWORD = 'Right-pass-1';
 const ANN_GOOGLE = { sub: '110000000000000000077', email: ANN.email, name: ANN.full_name };
+// Long enough that a loaded machine still shows the focus, not the limit, ending a pause.
+const PAUSE_LIMIT_MS = 30_000;
 const OTHER_GOOGLE = { sub: '110000000000000000099', email: 'ben@clinic.test', name: 'Ben Ortiz' };
 
 let bluez: MockBluez;
@@ -32,6 +34,7 @@ let desktop: TestDesktop;
 let env: NodeJS.ProcessEnv;
 let session: ProgramSession;
 let window = '';
+const others: { stop(): void }[] = [];
 
 /** Ann's identity account: made by Google, then given a password (so both are linked). */
 async function createAnn(): Promise<void> {
@@ -63,7 +66,8 @@ beforeAll(async () => {
   bluez = await startMockBluez({ sensors: [{ address: SENSOR, name: 'Velmora ECG', acquire: true, trace: TRACE, uuids: [ECG_SERVICE, HEART_RATE_SERVICE] }] });
   standins = await startStandins({ seed: clinicSeed({ now: Date.now() }) });
   await createAnn();
-  desktop = await testDesktop(program, standins.settings);
+  // The lock's pause around the system browser ends at this limit in this suite (120 s in a release).
+  desktop = await testDesktop(program, { ...standins.settings, VITE_KIOSK_PAUSE_LIMIT_MS: String(PAUSE_LIMIT_MS) });
   env = { ...desktop.env, DBUS_SYSTEM_BUS_ADDRESS: bluez.address, LANG: 'en_US.UTF-8', TZ: 'UTC' };
   await start();
   await until(path, (p) => p === '/auth/login', 30_000);
@@ -76,6 +80,7 @@ beforeAll(async () => {
 }, 240_000);
 
 afterAll(async () => {
+  for (const other of others) other.stop();
   await session?.close();
   await desktop?.remove();
   await bluez?.stop();
@@ -93,7 +98,8 @@ const pressIn = (label: string, within: string) =>
     [label, within],
   );
 
-async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 20_000): Promise<T> {
+// Sign-ins and launches of the desktop's handler can take many seconds on a loaded machine.
+async function until<T>(probe: () => Promise<T>, ok: (v: T) => boolean, ms = 60_000): Promise<T> {
   let last: T | undefined;
   try {
     return await eventually(async () => {
@@ -187,6 +193,41 @@ function secondLaunch(url: string): void {
   expect(spawnSync(program, [url], { env, timeout: 15_000 }).status).toBe(0);
 }
 
+/** The browser's part of a held Google page: the account chosen now, its return handed to the program. */
+async function chooseGoogleAccount(request: { query: Record<string, string> }, account: typeof ANN_GOOGLE): Promise<void> {
+  standins.cloud.providers.next('google', { account });
+  let next = `${standins.settings.VITE_GOOGLE_AUTH_ORIGIN}/o/oauth2/v2/auth?${new URLSearchParams(request.query)}`;
+  // The provider sends the browser to the sign-in origin's return page, which hands over to the program.
+  for (let hop = 0; hop < 5 && !next.startsWith('velmora:'); hop += 1) {
+    const answer = await fetch(next, { redirect: 'manual' });
+    next = new URL(answer.headers.get('location') ?? '', next).href;
+  }
+  expect(next).toMatch(/^velmora:\/\/auth\/callback\?code=/);
+  secondLaunch(next);
+}
+
+const held = () => desktop.x11.held(window);
+const xid = () => String(Number.parseInt(window, 16));
+
+/** From the dashboard into the locked kiosk, then Staff Exit → Google, whose page holds: the lock pauses. */
+async function pauseForHeldGoogle(): Promise<void> {
+  await enterKiosk();
+  await looks(LOCKED);
+  await openExit();
+  standins.cloud.providers.clear();
+  standins.cloud.providers.next('google', { hold: true });
+  await session.driver.click('[data-testid="staff-exit-google"]');
+  await until(async () => googleRequests().length, (n) => n === 1);
+  expect(await looks(PAUSED)).toEqual(PAUSED);
+}
+
+async function exitWithPassword(): Promise<void> {
+  const passwordField = `${dialog} input[placeholder="Enter your password"]`;
+  await session.driver.type(passwordField, PASSWORD);
+  await session.driver.click({ using: 'xpath', value: `//*[@data-testid='staff-exit']//button[normalize-space(.)='Exit Kiosk Mode']` });
+  await until(path, (p) => p === '/dashboard');
+}
+
 describe.skipIf(!program)('kiosk window lock', () => {
   test('"Kiosk Mode" locks the window: full-screen, above, off the taskbar, no decorations and no close', async () => {
     await enterKiosk();
@@ -222,6 +263,25 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await path()).toBe('/kiosk');
   });
 
+  // The ways out the window manager offers, each undone; the suite's desktop has openbox's four.
+  test.each([
+    ['"show desktop" (Super+D)', () => desktop.x11.xdotool('key', 'super+d')],
+    ['a switch to another desktop (Ctrl+Alt+Right, then Super+F2)', async () => {
+      await desktop.x11.xdotool('key', 'ctrl+alt+Right');
+      await until(held, (ok) => ok);
+      await desktop.x11.xdotool('key', 'super+F2');
+    }],
+    ['iconify (xdotool windowminimize)', () => desktop.x11.minimize(window)],
+    ['another program taking the focus', async () => {
+      others.push(await desktop.x11.otherProgram());
+    }],
+  ])('%s: the kiosk is back mapped, full-screen, above and focused', async (_, act) => {
+    await until(held, (ok) => ok);
+    await act();
+    expect(await until(held, (ok) => ok, 15_000)).toBe(true);
+    expect(await look()).toEqual(LOCKED);
+  });
+
   test('staff exit by five logo taps: the e-mail is locked, a wrong password is refused, the right one opens the dashboard', async () => {
     await openExit();
     expect(await text()).toContain(`Verify your identity as ${ANN.email} to return to the clinician dashboard.`);
@@ -239,10 +299,17 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await look()).toEqual(LOCKED);
 
     await session.driver.clearByKeys(passwordField);
-    await session.driver.type(passwordField, PASSWORD);
-    await session.driver.click(submit);
-    await until(path, (p) => p === '/dashboard');
+    await exitWithPassword();
     expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
+    // As it was before the kiosk: maximized, not left at a size of the window manager's choosing.
+    expect(await until(() => desktop.x11.state(window), (s) => s.includes('MAXIMIZED_VERT') && s.includes('MAXIMIZED_HORZ'))).toEqual(
+      expect.arrayContaining(['MAXIMIZED_VERT', 'MAXIMIZED_HORZ']),
+    );
+    // Free again: it minimizes and stays minimized.
+    await desktop.x11.minimize(window);
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await desktop.x11.state(window)).toContain('HIDDEN');
+    await desktop.x11.xdotool('windowactivate', '--sync', xid());
   });
 
   test('Google: paused while the page is held, hiding re-locks at once, a new press stays paused until its own return', async () => {
@@ -296,6 +363,45 @@ describe.skipIf(!program)('kiosk window lock', () => {
     expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
   });
 
+  test('Google on Linux: the pause ends as soon as the kiosk is focused again; a sign-in completed later still leaves kiosk mode', async () => {
+    await pauseForHeldGoogle();
+    // The browser's window takes the focus; the kiosk stays paused behind it.
+    const browser = await desktop.x11.otherProgram();
+    others.push(browser);
+    await until(async () => (await desktop.x11.activeWindow()) !== Number(xid()), (moved) => moved);
+    expect(await look()).toEqual(PAUSED);
+    // Back to the kiosk window: locked again at once, long before the limit.
+    await desktop.x11.xdotool('windowactivate', xid());
+    expect(await looks(LOCKED, 15_000)).toEqual(LOCKED);
+    expect(await until(held, (ok) => ok, 15_000)).toBe(true);
+    expect(await googleButton()).toEqual({ text: 'Verifying…', disabled: true });
+    browser.stop();
+
+    await chooseGoogleAccount(googleRequests()[0], ANN_GOOGLE);
+    await until(path, (p) => p === '/dashboard', 30_000);
+    expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
+  });
+
+  test('Google on Linux: the pause ends at its limit, whatever the browser does', async () => {
+    await pauseForHeldGoogle();
+    const browser = await desktop.x11.otherProgram();
+    others.push(browser);
+    // The browser keeps the desktop for a while (the suite's limit is 30 s)…
+    for (let check = 0; check < 8; check += 1) {
+      await new Promise((r) => setTimeout(r, 250));
+      expect(await look()).toEqual(PAUSED);
+    }
+    // …and loses it at the limit, though nothing came back from it.
+    expect(await looks(LOCKED, PAUSE_LIMIT_MS + 15_000)).toEqual(LOCKED);
+    // Locked again means focused again too: the browser has lost the screen.
+    expect(await until(held, (ok) => ok, 15_000)).toBe(true);
+    browser.stop();
+    await hideExit();
+    await openExit();
+    await exitWithPassword();
+    expect(await looks(UNLOCKED)).toEqual(UNLOCKED);
+  });
+
   test('a restart returns to the locked kiosk', async () => {
     await enterKiosk();
     await looks(LOCKED);
@@ -303,6 +409,33 @@ describe.skipIf(!program)('kiosk window lock', () => {
     await start();
     await until(path, (p) => p === '/kiosk', 90_000);
     expect(await looks(LOCKED)).toEqual(LOCKED);
+  });
+
+  test('no page-made way out: a right click shows no menu, and window.close() leaves the program running', async () => {
+    // The kiosk is the page's only history entry after the restart: WebKit would let it close.
+    expect(await session.driver.execute<number>('return history.length;')).toBe(1);
+    // Not even in a text field, where elsewhere the editing entries would show.
+    await session.driver.execute(
+      `const field = document.createElement('input');
+       field.id = 'kiosk-menu-field';
+       Object.assign(field.style, { position: 'fixed', left: '100px', top: '100px', width: '200px', height: '30px', zIndex: '2147483647' });
+       document.body.append(field);`,
+    );
+    const before = await desktop.x11.openMenus();
+    for (const [x, y] of [
+      [400, 300],
+      [150, 115],
+    ])
+      await desktop.x11.xdotool('mousemove', '--window', xid(), String(x), String(y), 'click', '3');
+    await new Promise((r) => setTimeout(r, 1000));
+    expect((await desktop.x11.openMenus()).filter((id) => !before.includes(id))).toEqual([]);
+    await session.driver.execute(`document.getElementById('kiosk-menu-field').remove();`);
+
+    await session.driver.execute('window.close();');
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await desktop.x11.windowsOf(session.pid)).toEqual([window]);
+    expect(await path()).toBe('/kiosk');
+    expect(await look()).toEqual(LOCKED);
   });
 
   test("an administrator's kiosk is not locked", async () => {

@@ -1,9 +1,11 @@
 // The monitor page in the real window: signed in, the mock sensor streaming MIT-BIH record 100
 // connected on "/devices", a whole "Now" scan uploaded to the cloud stand-in for the chosen patient.
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { clinicSeed } from '../../standins/cloud/seeds/clinics.mjs';
 import { SENSOR, type MockBluez } from '../bluetooth/mockBluez';
+import { filesUnder, openToOthers } from '../lib/fileModes';
 import type { Standins } from '../lib/standins';
 import { until, type Velmora } from '../lib/velmora';
 import { KEYS } from '../lib/webdriver';
@@ -223,3 +225,11 @@ test('a link dropped 20 s into scanning aborts the scan at once and posts nothin
   await new Promise((r) => setTimeout(r, Math.max(3000, dropped + 75_000 - Date.now())));
   expect(await app.session.execute<number>('return window.__uploads?.length ?? 0;')).toBe(before);
 }, 240_000);
+
+test('after the sign-in and the scans, nothing the program and its web view wrote is open to other users', async () => {
+  // The web view's data and cache folders, and the program's state folder.
+  const files = filesUnder([join(app.dirs.root, 'web'), join(app.dirs.root, 'state', 'velmora')]);
+  // The identity provider's tokens are among them.
+  expect(files.some((f) => /localstorage/.test(f.path))).toBe(true);
+  expect(openToOthers(files)).toEqual([]);
+});

@@ -23,25 +23,27 @@ function stopProcess(p: ChildProcess): Promise<void> {
 }
 
 // openbox is ready once it has announced itself on the root window. On a loaded machine it
-// can take seconds, and now and then one ends before it gets there: it is started again.
+// can take seconds; and with many servers starting at once, one that has named its number
+// may still refuse a first client for a moment: openbox then ends at once ("Failed to open
+// the display") and is started again.
 async function startWindowManager(display: string): Promise<ChildProcess> {
   const env = { ...process.env, DISPLAY: display };
-  let why = '';
-  for (let attempt = 1; attempt <= 3; attempt += 1) {
+  const deadline = Date.now() + 30_000;
+  let why = 'not ready in 30 s';
+  for (;;) {
     const wm = spawn('openbox', [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     let output = '';
     wm.stderr?.on('data', (d: Buffer) => (output = (output + d.toString()).slice(-2000)));
-    const deadline = Date.now() + 20_000;
     while (wm.exitCode === null && wm.signalCode === null && Date.now() < deadline) {
       const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env }).catch(() => ({ stdout: '' }));
       if (stdout.includes('window id')) return wm;
       await new Promise((r) => setTimeout(r, 50));
     }
-    why = wm.exitCode !== null || wm.signalCode !== null ? `ended (${wm.exitCode ?? wm.signalCode})` : 'not ready in 20 s';
-    why += output.trim() ? `: ${output.trim()}` : '';
+    if (wm.exitCode !== null || wm.signalCode !== null) why = `ended (${wm.exitCode ?? wm.signalCode})${output.trim() ? `: ${output.trim()}` : ''}`;
     await stopProcess(wm);
+    if (Date.now() >= deadline) throw new Error(`openbox did not start on ${display}: ${why}`);
+    await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error(`openbox did not start on ${display}: ${why}`);
 }
 
 export async function startDisplay(width = 1920, height = 1080): Promise<PrivateDisplay> {

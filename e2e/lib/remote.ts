@@ -19,6 +19,13 @@ export async function startRemoteSite(): Promise<RemoteSite> {
   return { origin: `http://127.0.0.1:${port}`, close: () => server.close() };
 }
 
+/**
+ * A local document that may frame remote content, for the bridge's own refusals: the
+ * interface's pages refuse remote frames by their content-security policy, which only
+ * documents carry, so one of the program's files shown as text stands in for a page.
+ */
+export const FRAMING_PAGE = 'app://localhost/content-policy.json';
+
 /** Adds a frame showing `src` to the current page and waits for it to load. */
 export async function addFrame(app: Velmora, src: string): Promise<void> {
   await app.session.executeAsync(

@@ -1,8 +1,11 @@
 // Window state read from outside the program, as the window manager sees it.
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
+
+/** _NET_WM_DESKTOP of a window on every desktop (sticky). */
+export const ON_EVERY_DESKTOP = 0xffffffff;
 
 export const MWM_FUNC_ALL = 1;
 export const MWM_FUNC_RESIZE = 2;
@@ -74,9 +77,99 @@ export class X11 {
     return { width: Number(/Width: (\d+)/.exec(out)?.[1]), height: Number(/Height: (\d+)/.exec(out)?.[1]) };
   }
 
+  /** The window with the window manager's frame, in screen coordinates. */
+  async frame(id: string): Promise<{ x: number; y: number; width: number; height: number }> {
+    const info = await this.tool('xwininfo', ['-id', id]);
+    const n = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1] ?? NaN);
+    const extents = await this.tool('xprop', ['-id', id, '_NET_FRAME_EXTENTS']);
+    const [left = 0, right = 0, top = 0, bottom = 0] = (extents.split('=')[1] ?? '').split(',').map((v) => Number(v.trim()));
+    return {
+      x: n('Absolute upper-left X') - left,
+      y: n('Absolute upper-left Y') - top,
+      width: n('Width') + left + right,
+      height: n('Height') + top + bottom,
+    };
+  }
+
   async activeWindow(): Promise<number> {
     const out = await this.tool('xprop', ['-root', '_NET_ACTIVE_WINDOW']);
     return parseInt(/window id # (0x[0-9a-f]+)/i.exec(out)?.[1] ?? '0', 16);
+  }
+
+  /** Whether the window is mapped and viewable ("IsViewable"), as xwininfo says. */
+  async viewable(id: string): Promise<boolean> {
+    const out = await this.tool('xwininfo', ['-id', id]).catch(() => '');
+    return /Map State: IsViewable/.test(out);
+  }
+
+  /**
+   * Menus open on the screen: the mapped override-redirect windows the window manager does
+   * not manage (GTK's popup menus), by id.
+   */
+  async openMenus(): Promise<string[]> {
+    const tree = await this.tool('xwininfo', ['-root', '-children']);
+    const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gim)].map((m) => m[1]);
+    const open: string[] = [];
+    for (const id of ids) {
+      const info = await this.tool('xwininfo', ['-id', id]).catch(() => '');
+      if (/Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info)) open.push(id);
+    }
+    return open;
+  }
+
+  /** The managed windows bottom to top (_NET_CLIENT_LIST_STACKING), as numbers. */
+  async stacking(): Promise<number[]> {
+    const out = await this.tool('xprop', ['-root', '_NET_CLIENT_LIST_STACKING']);
+    return [...(out.split('#')[1] ?? '').matchAll(/0x[0-9a-f]+/gi)].map((m) => parseInt(m[0], 16));
+  }
+
+  /** The window's _NET_WM_DESKTOP; 0xFFFFFFFF: on every desktop (sticky). */
+  async desktopOf(id: string): Promise<number> {
+    const out = await this.tool('xprop', ['-id', id, '_NET_WM_DESKTOP']);
+    return Number(/= (\d+)/.exec(out)?.[1] ?? -1);
+  }
+
+  async currentDesktop(): Promise<number> {
+    const out = await this.tool('xprop', ['-root', '_NET_CURRENT_DESKTOP']);
+    return Number(/= (\d+)/.exec(out)?.[1] ?? -1);
+  }
+
+  /**
+   * What a locked kiosk window must be whatever the window manager does: mapped, full-screen,
+   * above, on every desktop, the top of the stack and the focused window.
+   */
+  async held(id: string): Promise<boolean> {
+    if (!(await this.viewable(id))) return false;
+    const state = await this.state(id);
+    if (!state.includes('FULLSCREEN') || !state.includes('ABOVE') || state.includes('HIDDEN')) return false;
+    if ((await this.desktopOf(id)) !== ON_EVERY_DESKTOP) return false;
+    const stack = await this.stacking();
+    const xid = parseInt(id, 16);
+    return stack[stack.length - 1] === xid && (await this.activeWindow()) === xid;
+  }
+
+  /** Opens a window of another program (xlogo), which the window manager maps and focuses. */
+  async otherProgram(): Promise<{ stop(): void }> {
+    const managed = (await this.stacking()).length;
+    const other = spawn('xlogo', [], { env: { ...process.env, DISPLAY: this.display }, stdio: 'ignore' });
+    const stop = () => {
+      if (other.exitCode === null && other.signalCode === null) other.kill();
+    };
+    // xlogo names no process on its window: it is the one more window managed.
+    const deadline = Date.now() + 10_000;
+    while ((await this.stacking()).length <= managed) {
+      if (Date.now() > deadline) {
+        stop();
+        throw new Error('the other program showed no window');
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return { stop };
+  }
+
+  /** Runs xdotool on this display (keys, window commands). */
+  async xdotool(...args: string[]): Promise<void> {
+    await this.tool('xdotool', args);
   }
 
   /** Asks the window manager to minimise (iconify) the window, as a user would. */

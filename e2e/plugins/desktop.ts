@@ -19,6 +19,8 @@ export interface TestDesktop {
   x11: X11;
   /** Addresses handed to the desktop's default handler, in order. */
   opened(): string[];
+  /** The file-creation mask each of those launches of the handler ran with ("0022"). */
+  launchMasks(): string[];
   remove(): Promise<void>;
 }
 
@@ -27,10 +29,11 @@ export interface TestDesktop {
 // answer), stops at a page that holds, and hands the velmora: link it reaches to the
 // desktop, which starts the program with it (a second launch).
 const recorder = `#!/usr/bin/env node
-const { appendFileSync } = require('node:fs');
+const { appendFileSync, readFileSync } = require('node:fs');
 const { execFileSync } = require('node:child_process');
 const url = process.argv[2] ?? '';
 appendFileSync(process.env.HOME + '/opened.txt', url + '\\n');
+appendFileSync(process.env.HOME + '/masks.txt', /Umask:\\s+(\\d+)/.exec(readFileSync('/proc/self/status', 'utf8'))[1] + '\\n');
 const unescape = (t) => t.replace(/&quot;/g, '"').replace(/&#39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
 async function browse(next, init) {
   for (let hops = 0; hops < 10; hops += 1) {
@@ -97,11 +100,13 @@ export async function testDesktop(program: string, settings: Partial<UiSettings>
   for (const scheme of ['http', 'https', 'mailto', 'tel'])
     execFileSync('gio', ['mime', `x-scheme-handler/${scheme}`, 'recorder.desktop'], { env, stdio: 'ignore' });
   const openedFile = join(home, 'opened.txt');
+  const masksFile = join(home, 'masks.txt');
   return {
     home,
     env,
     x11: new X11(display.display),
     opened: () => (existsSync(openedFile) ? readFileSync(openedFile, 'utf8').split('\n').filter(Boolean) : []),
+    launchMasks: () => (existsSync(masksFile) ? readFileSync(masksFile, 'utf8').split('\n').filter(Boolean) : []),
     async remove() {
       // The display goes first: its end takes the program's last processes with it.
       await display.stop();

@@ -1,6 +1,7 @@
 // Deep links, the opener and the authentication session of the real program, in a test
 // desktop whose link handlers are recorders.
 import { execFile, spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -10,6 +11,7 @@ import { startStandins, type Standins } from '../lib/standins';
 
 const program = programPath();
 const run = promisify(execFile);
+const fileMask = (pid: number | 'self') => /Umask:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1];
 let desktop: TestDesktop;
 
 let standins: Standins;
@@ -77,6 +79,9 @@ describe.skipIf(!programPath())('opener', () => {
         ok: null,
       });
       await eventually(() => (desktop.opened().includes('https://example.com/e2e-opened') ? true : undefined));
+      // The program keeps its own files owner-only; the user's browser gets the user's own mask.
+      expect(desktop.launchMasks().at(-1)).toBe(fileMask('self'));
+      expect(fileMask(session.pid)).toBe('0077');
 
       // A link meant for a new window goes to the desktop too; the program opens no window.
       await session.script(

@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { eventually, testDesktop, type TestDesktop } from './desktop';
 import { ProgramSession, programPath } from './session';
 import { startStandins, type Standins } from '../lib/standins';
-import { MWM_FUNC_CLOSE, MWM_FUNC_MAXIMIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_RESIZE, offersFunction } from '../lib/x11';
+import { MWM_FUNC_CLOSE, MWM_FUNC_MAXIMIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_RESIZE, ON_EVERY_DESKTOP, offersFunction } from '../lib/x11';
 
 const program = programPath();
 let desktop: TestDesktop;
@@ -116,32 +116,101 @@ describe.skipIf(!programPath())('window operations', () => {
     expect(last.height).toBeGreaterThan(0);
   });
 
-  it('the kiosk lock, in the order the kiosk page uses, ends full-screen, above and off the taskbar', async () => {
-    for (const [command, value] of [
-      ['set_fullscreen', true],
-      ['set_decorations', false],
-      ['set_closable', false],
-      ['set_resizable', false],
-      ['set_minimizable', false],
-      ['set_skip_taskbar', true],
-      ['set_always_on_top', true],
-      ['set_maximizable', false],
-    ] as const)
-      await set(command, value);
+  it('the kiosk lock, in the order the kiosk page uses, ends full-screen, above and off the taskbar; the unlock maximizes the window again', async () => {
+    await desktop.x11.wmctrl('-i', '-r', window, '-b', 'add,maximized_vert,maximized_horz');
+    await until(() => has('MAXIMIZED_VERT', 'MAXIMIZED_HORZ'));
+    for (const [command, value] of LOCK) await set(command, value);
     await until(() => has('FULLSCREEN', 'ABOVE', 'SKIP_TASKBAR'));
     expect(await isFullscreen()).toBe(true);
+    // Taking away resize and maximize made openbox unmaximize the window behind the full screen.
+    expect(await hasNone('MAXIMIZED_VERT', 'MAXIMIZED_HORZ')).toBe(true);
     // And the unlock, in its order.
-    for (const [command, value] of [
-      ['set_fullscreen', false],
-      ['set_decorations', true],
-      ['set_closable', true],
-      ['set_resizable', true],
-      ['set_minimizable', true],
-      ['set_skip_taskbar', false],
-      ['set_always_on_top', false],
-      ['set_maximizable', true],
-    ] as const)
-      await set(command, value);
+    for (const [command, value] of UNLOCK) await set(command, value);
     await until(() => hasNone('FULLSCREEN', 'ABOVE', 'SKIP_TASKBAR'));
+    await until(() => has('MAXIMIZED_VERT', 'MAXIMIZED_HORZ'));
+  });
+
+  it('a window left partly off screen before the lock comes back whole inside the screen', async () => {
+    await desktop.x11.wmctrl('-i', '-r', window, '-b', 'remove,maximized_vert,maximized_horz');
+    await until(() => hasNone('MAXIMIZED_VERT', 'MAXIMIZED_HORZ'));
+    await desktop.x11.wmctrl('-i', '-r', window, '-e', '0,201,208,1600,1000');
+    await until(async () => (await desktop.x11.frame(window)).y === 208);
+    const before = await desktop.x11.frame(window);
+    expect(before.y + before.height).toBeGreaterThan(1080);
+    for (const [command, value] of LOCK) await set(command, value);
+    await until(() => has('FULLSCREEN'));
+    for (const [command, value] of UNLOCK) await set(command, value);
+    await until(() => hasNone('FULLSCREEN'));
+    // Only moved as far as it must to be wholly on the 1920 × 1080 screen: the left edge and
+    // the size stay, the bottom edge meets the screen's.
+    const wanted = { ...before, y: 1080 - before.height };
+    const last = await eventually(async () => {
+      const f = await desktop.x11.frame(window);
+      return JSON.stringify(f) === JSON.stringify(wanted) ? f : undefined;
+    }).catch(() => desktop.x11.frame(window));
+    expect(last).toEqual(wanted);
+    expect(await has('MAXIMIZED_VERT')).toBe(false);
+    await desktop.x11.wmctrl('-i', '-r', window, '-b', 'add,maximized_vert,maximized_horz');
+    await until(() => has('MAXIMIZED_VERT', 'MAXIMIZED_HORZ'));
+  });
+});
+
+const LOCK = [
+  ['set_fullscreen', true],
+  ['set_decorations', false],
+  ['set_closable', false],
+  ['set_resizable', false],
+  ['set_minimizable', false],
+  ['set_skip_taskbar', true],
+  ['set_always_on_top', true],
+  ['set_maximizable', false],
+] as const;
+const UNLOCK = LOCK.map(([command, value]) => [command, !value] as const);
+
+describe.skipIf(!programPath())('a window that may not be minimized, above the others', () => {
+  const others: { stop(): void }[] = [];
+  beforeAll(async () => {
+    if (!program) return;
+    for (const [command, value] of LOCK) await set(command, value);
+    await until(() => has('FULLSCREEN', 'ABOVE'));
+  });
+  afterAll(async () => {
+    for (const other of others) other.stop();
+    if (!program) return;
+    for (const [command, value] of UNLOCK) await set(command, value);
+    await desktop.x11.wmctrl('-s', '0');
+  });
+
+  const xid = () => Number.parseInt(window, 16);
+  const held = () => desktop.x11.held(window);
+
+  it.each([
+    ['"show desktop" (Super+D)', () => desktop.x11.xdotool('key', 'super+d')],
+    ['iconify', () => desktop.x11.minimize(window)],
+    ['a switch to another desktop (Ctrl+Alt+Right)', () => desktop.x11.xdotool('key', 'ctrl+alt+Right')],
+    ['being sent to another desktop', () => desktop.x11.wmctrl('-i', '-r', window, '-t', '3')],
+    [
+      'a window of another program taking the focus',
+      async () => {
+        others.push(await desktop.x11.otherProgram());
+      },
+    ],
+  ])('%s: the window is back on screen, above and focused', async (_, act) => {
+    await until(held);
+    await act();
+    await until(held);
+  });
+
+  it('once it may be minimized again and is no longer above, it minimizes and stays minimized', async () => {
+    for (const [command, value] of UNLOCK) await set(command, value);
+    await until(() => hasNone('FULLSCREEN', 'ABOVE'));
+    expect(await desktop.x11.desktopOf(window)).not.toBe(ON_EVERY_DESKTOP);
+    await desktop.x11.minimize(window);
+    await until(() => has('HIDDEN'));
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await has('HIDDEN')).toBe(true);
+    expect(await desktop.x11.viewable(window)).toBe(false);
+    await desktop.x11.xdotool('windowactivate', '--sync', String(xid()));
+    await until(() => hasNone('HIDDEN'));
   });
 });

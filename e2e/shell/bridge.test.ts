@@ -3,7 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { addFrame, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
+import { addFrame, FRAMING_PAGE, inFirstFrame, startRemoteSite, type RemoteSite } from '../lib/remote';
 import { launchVelmora, processGone, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import { startStandins, type Standins } from '../lib/standins';
 
@@ -99,7 +99,7 @@ test('a remote page in main, or a remote frame, is granted nothing', async () =>
     for (const cmd of ['plugin:app|version', 'plugin:event|listen', 'append_debug_log'])
       expect(await app.call(cmd, { message: 'remote' }), cmd).toEqual({ err: acl(cmd) });
   } finally {
-    await app.session.navigate('app://localhost/index.html');
+    await app.session.navigate(FRAMING_PAGE);
   }
   await waitForPage(app);
   await addFrame(app, `${remoteOrigin}/frame`);
@@ -140,7 +140,7 @@ test('a message that names `cmd` or `args` twice is refused with one text and ca
     [`{"cmd":"append_debug_log",${log},"args":{"message":"neither"}}`, twice('args')],
   ];
   const texts = cases.map(([text]) => text);
-  await app.session.navigate('app://localhost/index.html');
+  await app.session.navigate(FRAMING_PAGE);
   await waitForPage(app);
   const before = readFileSync(app.debugLog, 'utf8');
 
@@ -168,7 +168,7 @@ const manyKeysScript = `window.__manyKeys = (cmd, keys, cmdFirst) => {
 };`;
 
 test("a remote frame's 100,000-key calls are refused with the ACL text while local calls answer", async () => {
-  await app.session.navigate('app://localhost/index.html');
+  await app.session.navigate(FRAMING_PAGE);
   await waitForPage(app);
   await addFrame(app, `${remoteOrigin}/frame`);
   // Sent as the relay receives them, so that the key order is the sender's.

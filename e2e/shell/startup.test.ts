@@ -1,13 +1,14 @@
 // Start-up as the page sees it: set-up order, the first script's call, the embedded
 // files and the website data that outlives a restart.
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
 import { launchVelmora, newDirs, processGone, removeDirs, runEnv, until, velmoraBinary, waitForPage, type Velmora } from '../lib/velmora';
 import { startStandins, type Standins } from '../lib/standins';
+import { filesUnder, openToOthers } from '../lib/fileModes';
 
 const uiOut = process.env.VELMORA_UI_OUT ?? fileURLToPath(new URL('../../out', import.meta.url));
 
@@ -186,5 +187,29 @@ test('an application that cannot be built ends with status 101 and the shell\'s 
     expect(run.stderr).toContain('error while running application: invalid application identifier not a valid id\n');
   } finally {
     removeDirs(dirs);
+  }
+});
+
+test("an earlier version's folders, open to other users, are closed at start with everything in them", async () => {
+  const dirs = newDirs();
+  const data = join(dirs.root, 'web', 'data');
+  const state = join(dirs.root, 'state', 'velmora');
+  const earlier = [join(data, 'localstorage'), join(dirs.root, 'web', 'cache'), state];
+  for (const folder of earlier) {
+    mkdirSync(folder, { recursive: true, mode: 0o755 });
+    chmodSync(folder, 0o755);
+  }
+  chmodSync(data, 0o755);
+  writeFileSync(join(data, 'localstorage', 'app_localhost_0.localstorage'), 'tokens', { mode: 0o644 });
+  writeFileSync(join(state, 'contact_debug.log'), 'earlier\n', { mode: 0o644 });
+  const roots = [data, join(dirs.root, 'web', 'cache'), state];
+  expect(openToOthers(filesUnder(roots)).length).toBeGreaterThan(0);
+  const app = await launchVelmora({ display: display.display, settings: standins.settings, dirs });
+  try {
+    await waitForPage(app);
+    expect(openToOthers(filesUnder(roots))).toEqual([]);
+  } finally {
+    await app.quit();
+    removeDirs(app.dirs);
   }
 });

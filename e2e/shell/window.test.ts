@@ -1,6 +1,6 @@
 // Window `main` as the window manager sees it: maximized, titled, its restored and
-// minimum sizes, black before the page paints, the end of the process with it, and a
-// web process that ends.
+// minimum sizes, its context menu, black before the page paints, the end of the process
+// with it (and a page's close request), and a web process that ends.
 import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
@@ -64,6 +64,35 @@ describe('window main', () => {
     expect(inner).toEqual([800, 500]);
   });
 
+  // Right clicks at window coordinates; the menus open afterwards, without those open before.
+  async function menusAfterRightClick(x: number, y: number): Promise<string[]> {
+    const before = await x11.openMenus();
+    await x11.xdotool('mousemove', '--window', String(Number.parseInt(wid, 16)), String(x), String(y), 'click', '3');
+    // A menu shows within a moment of the click; none must show in a few of them.
+    const opened = await until(
+      async () => (await x11.openMenus()).filter((id) => !before.includes(id)),
+      (ids) => ids.length > 0,
+      1500,
+    );
+    await x11.xdotool('key', 'Escape');
+    await until(async () => (await x11.openMenus()).filter((id) => !before.includes(id)), (ids) => ids.length === 0);
+    return opened;
+  }
+
+  test('a right click opens a menu in a text field and none elsewhere', async () => {
+    await x11.wmctrl('-i', '-r', wid, '-e', '0,-1,-1,800,500');
+    await app.session.execute(
+      `const field = document.createElement('input');
+       field.id = 'menu-field';
+       Object.assign(field.style, { position: 'fixed', left: '100px', top: '100px', width: '200px', height: '30px', zIndex: '2147483647' });
+       document.body.append(field);`,
+    );
+    // Outside any field WebKit would offer Back, Forward, Stop and Reload.
+    expect(await menusAfterRightClick(500, 300)).toEqual([]);
+    expect((await menusAfterRightClick(150, 115)).length).toBeGreaterThan(0);
+    await app.session.execute(`document.getElementById('menu-field').remove();`);
+  });
+
   test('closing it ends the process within 2 s', async () => {
     const started = Date.now();
     await x11.wmctrl('-i', '-c', wid);
@@ -71,6 +100,25 @@ describe('window main', () => {
     expect(processGone(app.pid)).toBe(true);
     expect(Date.now() - started).toBeLessThan(2000);
   });
+});
+
+test("a page's window.close() is refused while the window may not be closed, and ends the program once it may", async () => {
+  const app = await launchVelmora({ display: display.display, settings: standins.settings });
+  try {
+    await waitForPage(app);
+    expect(await app.call('plugin:window|set_closable', { value: false })).toEqual({ ok: null });
+    await app.session.execute('window.close();');
+    // Closing is asked at once; a window that went would take the page with it.
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(processGone(app.pid)).toBe(false);
+    expect(await app.session.execute('return location.protocol;')).toBe('app:');
+    expect(await app.call('plugin:window|set_closable', { value: true })).toEqual({ ok: null });
+    await app.session.execute('window.close();').catch(() => undefined);
+    expect(await until(async () => processGone(app.pid), (gone) => gone, 5000)).toBe(true);
+  } finally {
+    await app.quit();
+    removeDirs(app.dirs);
+  }
 });
 
 test('shows opaque black while index.html is still on its way', async () => {

@@ -59,6 +59,8 @@ struct ServedAsset {
   std::string key;
   std::vector<std::uint8_t> bytes;
   std::string mime_type;
+  // Documents only: the content-security policy they are served with.
+  std::string content_policy;
 };
 
 // The in-process scheme's resolution: full request URI ("app://localhost/dashboard?x#y")

@@ -27,6 +27,7 @@
 #include "platform/webview/main_queue.hpp"
 #include "platform/webview/origin.hpp"
 #include "platform/webview/page_bridge.hpp"
+#include "platform/webview/private_files.hpp"
 #include "platform/webview/start_marks.hpp"
 #include "platform/webview/test_hooks.hpp"
 #include "platform/webview/window_factory.hpp"
@@ -80,6 +81,8 @@ class Shell final : public Application, public AppHandle {
 
   Status build() {
     if (automation_ && !TestHooks::kEnabled) return fail("automation is only available in test builds");
+    // Before any plug-in or web process starts: what they write inherits the mask.
+    make_files_private();
     std::string app_id = hooks_.application_id().empty() ? context_.identifier : hooks_.application_id();
     if (!g_application_id_is_valid(app_id.c_str())) return fail("invalid application identifier " + app_id);
 
@@ -200,6 +203,8 @@ class Shell final : public Application, public AppHandle {
       data_dir = GCharPtr(g_build_filename(g_get_user_data_dir(), context_.identifier.c_str(), nullptr)).get();
       cache_dir = GCharPtr(g_build_filename(g_get_user_cache_dir(), context_.identifier.c_str(), nullptr)).get();
     }
+    make_private_folder(data_dir);
+    make_private_folder(cache_dir);
     GRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
     web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));

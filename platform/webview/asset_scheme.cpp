@@ -6,6 +6,7 @@
 
 #include <asio/post.hpp>
 
+#include "platform/webview/content_policy.hpp"
 #include "platform/webview/origin.hpp"
 #include "platform/webview/start_marks.hpp"
 
@@ -15,7 +16,18 @@ namespace {
 // Above this size a file is decompressed off the main thread (about a millisecond).
 constexpr std::size_t kInlineAssetBytes = 256 * 1024;
 
+std::string policy_of(const AssetTable& assets, const TestHooks& hooks) {
+  auto file = assets.get(kContentPolicyFile);
+  const std::string list = file ? std::string(file->begin(), file->end()) : std::string();
+  return document_policy(assets.script_hashes(), connect_origins(list, [&hooks](const std::string& setting) {
+                           return hooks.ui_setting(setting);
+                         }));
+}
+
 }  // namespace
+
+AssetScheme::AssetScheme(const AssetTable& assets, LazyPool& blocking, MainQueue& main, TestHooks& hooks)
+    : assets_(assets), blocking_(blocking), main_(main), hooks_(hooks), policy_(policy_of(assets, hooks)) {}
 
 void AssetScheme::register_on(WebKitWebContext* context) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
@@ -57,6 +69,7 @@ std::shared_ptr<ServedAsset> AssetScheme::load(std::string key) const {
   auto asset = std::make_shared<ServedAsset>();
   if (auto bytes = assets_.get(key)) asset->bytes = std::move(*bytes);
   asset->mime_type = mime_type_for(key, asset->bytes);
+  if (asset->mime_type.starts_with("text/html")) asset->content_policy = policy_;
   asset->key = std::move(key);
   return asset;
 }
@@ -83,6 +96,8 @@ void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", asset.mime_type.c_str());
   soup_message_headers_replace(headers, "Content-Length", std::to_string(length).c_str());
+  if (!asset.content_policy.empty())
+    soup_message_headers_replace(headers, "Content-Security-Policy", asset.content_policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The in-process scheme app://localhost: the embedded interface served from the asset
-// table, large files decompressed off the main thread.
+// table, large files decompressed off the main thread, documents with their
+// content-security policy (content_policy.hpp).
 
 #include <memory>
 #include <string>
@@ -18,8 +19,8 @@ namespace velmora::shell {
 
 class AssetScheme {
  public:
-  AssetScheme(const AssetTable& assets, LazyPool& blocking, MainQueue& main, TestHooks& hooks)
-      : assets_(assets), blocking_(blocking), main_(main), hooks_(hooks) {}
+  // The documents' content-security policy is settled here, once.
+  AssetScheme(const AssetTable& assets, LazyPool& blocking, MainQueue& main, TestHooks& hooks);
 
   // Registers the scheme (secure, CORS-enabled) on the context every window uses.
   void register_on(WebKitWebContext* context);
@@ -33,9 +34,10 @@ class AssetScheme {
   LazyPool& blocking_;
   MainQueue& main_;
   TestHooks& hooks_;
+  std::string policy_;
 };
 
-// Main thread: answers `request` with the file (200, its type and length).
+// Main thread: answers `request` with the file (200, its type and length, a document's policy).
 void respond_asset(WebKitURISchemeRequest* request, ServedAsset& asset);
 
 }  // namespace velmora::shell

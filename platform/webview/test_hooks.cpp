@@ -10,6 +10,7 @@
 
 #include "platform/context/application_context.hpp"
 #include "platform/webview/asset_scheme.hpp"
+#include "platform/webview/json.hpp"
 #include "platform/webview/plugin.hpp"
 #include "platform/webview/start_marks.hpp"
 
@@ -21,10 +22,22 @@ TestHooks::TestHooks(const ApplicationContext& context, AppHandle& app) : contex
   if (const char* v = std::getenv("VELMORA_TEST_DATA_DIR")) data_dir_ = v;
   if (const char* v = std::getenv("VELMORA_TEST_DELAY_INDEX_MS")) delay_index_ms_ = std::max(0, std::atoi(v));
   if (const char* v = std::getenv("VELMORA_TEST_BENCH")) bench_round_trips_ = std::max(0, std::atoi(v));
+  // The program refuses to start on a malformed value (src/test_ui_settings.cpp); here
+  // only its texts count.
+  if (const char* v = std::getenv("VELMORA_TEST_UI_SETTINGS")) {
+    const auto given = json::parse(v, nullptr, false);
+    if (given.is_object())
+      for (const auto& [name, value] : given.items())
+        if (value.is_string()) ui_settings_[name] = value.get<std::string>();
+  }
 }
 
 const std::string& TestHooks::application_id() const { return application_id_; }
 const std::string& TestHooks::data_dir() const { return data_dir_; }
+std::optional<std::string> TestHooks::ui_setting(const std::string& name) const {
+  auto it = ui_settings_.find(name);
+  return it == ui_settings_.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
 
 void TestHooks::allow_automation(WebKitWebContext* context, std::function<WebKitWebView*()> session_view) {
   session_view_ = std::move(session_view);

@@ -1,10 +1,13 @@
 #pragma once
 // What only a test build adds to the shell: settings from the environment (application
-// id, data folder, a held-back index.html), bench mode and WebKitWebDriver automation.
+// id, data folder, a held-back index.html, the interface settings that the documents'
+// policy follows), bench mode and WebKitWebDriver automation.
 // test_hooks.cpp is compiled in test builds only; a release build gets the no-ops below.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/webview/gobject.hpp"
@@ -41,6 +44,8 @@ class TestHooks {
   // Empty: the configured identifier and the user's own data folders.
   const std::string& application_id() const;
   const std::string& data_dir() const;
+  // An interface setting the test window is started with (VELMORA_TEST_UI_SETTINGS).
+  std::optional<std::string> ui_setting(const std::string& name) const;
 
   // With --automation: lets WebKitWebDriver drive `context`; a session's view is the one
   // `session_view` returns (window `main`, made on demand).
@@ -63,6 +68,7 @@ class TestHooks {
   AppHandle& app_;
   std::string application_id_;
   std::string data_dir_;
+  std::map<std::string, std::string> ui_settings_;
   int delay_index_ms_ = 0;
   int bench_round_trips_ = 0;
   RoundTrips trips_;
@@ -78,6 +84,7 @@ inline const std::string& TestHooks::application_id() const {
   return none;
 }
 inline const std::string& TestHooks::data_dir() const { return application_id(); }
+inline std::optional<std::string> TestHooks::ui_setting(const std::string&) const { return std::nullopt; }
 inline void TestHooks::allow_automation(WebKitWebContext*, std::function<WebKitWebView*()>) {}
 inline void TestHooks::page_loaded(WebKitWebView*) {}
 inline void TestHooks::page_message_arrived() {}

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/core/log.hpp"
+#include "platform/webview/context_menu.hpp"
 #include "platform/webview/dispatcher.hpp"
 #include "platform/webview/gobject.hpp"
 #include "platform/webview/origin.hpp"
@@ -95,6 +96,7 @@ View& WindowFactory::create(const WindowConfig& config) {
   // unfinished (the identity SDK opens a database at start-up), and the next document's
   // identity requests would wait on that database until they time out.
   webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(v.view), FALSE);
+  limit_context_menu(v.view);
   const auto& bg = config.background_color;
   GdkRGBA rgba{bg[0] / 255.0, bg[1] / 255.0, bg[2] / 255.0, bg[3] / 255.0};
   webkit_web_view_set_background_color(v.view, &rgba);
@@ -122,11 +124,11 @@ View& WindowFactory::create(const WindowConfig& config) {
                    }),
                    &v);
   // The view asks to close (a page's window.close(), or the automation session
-  // ending): the window goes, and with window `main` the program.
-  g_signal_connect(v.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
-                     gtk_widget_destroy(GTK_WIDGET(static_cast<View*>(data)->window));
-                   }),
-                   &v);
+  // ending): asked like the window manager's close, so a window that may not be closed
+  // stays; otherwise the window goes, and with window `main` the program.
+  g_signal_connect(
+      v.view, "close",
+      G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_window_close(static_cast<View*>(data)->window); }), &v);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto* view = static_cast<View*>(data);
                      view->hub->close();

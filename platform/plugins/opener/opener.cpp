@@ -1,18 +1,40 @@
 #include "platform/plugins/opener/opener.hpp"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include "platform/core/log.hpp"
 #include "platform/plugins/main_window_watch.hpp"
 #include "platform/plugins/url_text.hpp"
 #include "platform/webview/args.hpp"
+#include "platform/webview/private_files.hpp"
 
 namespace velmora::plugins {
 
+namespace {
+
+// In the started program, before it runs: the user's programs keep the user's own mask.
+void give_user_mask(gpointer) { ::umask(shell::user_file_mask()); }
+
+}  // namespace
+
 Status launch_default_handler(const std::string& uri) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
+  gchar* scheme = g_uri_parse_scheme(uri.c_str());
+  GAppInfo* handler = scheme ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
+  g_free(scheme);
+  gboolean launched = FALSE;
+  if (handler) {
+    GList uris{const_cast<gchar*>(uri.c_str()), nullptr, nullptr};
+    launched = G_IS_DESKTOP_APP_INFO(handler) ? g_desktop_app_info_launch_uris_as_manager(
+                                                    G_DESKTOP_APP_INFO(handler), &uris, nullptr, G_SPAWN_SEARCH_PATH,
+                                                    give_user_mask, nullptr, nullptr, nullptr, &error)
+                                              : g_app_info_launch_uris(handler, &uris, nullptr, &error);
+    g_object_unref(handler);
+  }
+  if (launched) return {};
   std::string text = error ? error->message : "no application handles this address";
   g_clear_error(&error);
   return fail(text);

@@ -55,11 +55,48 @@ void emit_resize(Flags& f, GtkWindow* w) {
 // are ignored.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) { return static_cast<Flags*>(data)->closable ? FALSE : TRUE; }
 
+bool is_fullscreen(GtkWindow* w) { return (state_of(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }
+
+// Puts the window back where it stood before full-screen as soon as it can take it: out
+// of full-screen (as the window manager reports) and resizable and maximizable again, as
+// an unlock leaves it after its last step.
+void settle_placement(GtkWindow* w, Flags& f) {
+  if (!f.placement_due || is_fullscreen(w) || !f.resizable || !f.maximizable) return;
+  put_back(w, *f.placement);
+  f.placement.reset();
+  f.placement_due = false;
+}
+
+void set_fullscreen(GtkWindow* w, Flags& f, bool on) {
+  if (on) {
+    // Only a window free to be resized and maximized stands where it should be put back: a
+    // locked one taken out of full-screen (by the window manager, or paused for a sign-in)
+    // and sent back keeps the place it had before the lock.
+    if (!is_fullscreen(w) && f.resizable && f.maximizable) f.placement = read_placement(w);
+    f.placement_due = false;
+    gtk_window_fullscreen(w);
+    return;
+  }
+  gtk_window_unfullscreen(w);
+  f.placement_due = f.placement.has_value();
+  settle_placement(w, f);
+}
+
+void update_hold(Flags& f) {
+  if (f.hold) f.hold->keep(!f.minimizable, f.always_on_top);
+}
+
 gboolean on_state(GtkWidget* widget, GdkEventWindowState* event, gpointer data) {
   auto* f = static_cast<Flags*>(data);
   constexpr unsigned kWatched = GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED;
   if (event->changed_mask & kWatched) emit_resize(*f, GTK_WINDOW(widget));
+  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) settle_placement(GTK_WINDOW(widget), *f);
   return FALSE;
+}
+
+void on_active(GObject* window, GParamSpec*, gpointer data) {
+  auto* f = static_cast<Flags*>(data);
+  f->app->emit(kFocusEvent, {{"focused", gtk_window_is_active(GTK_WINDOW(window)) != 0}});
 }
 
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
@@ -79,6 +116,9 @@ void attach(Flags& f, GtkWindow* w) {
   g_signal_connect(w, "delete-event", G_CALLBACK(on_delete), &f);
   g_signal_connect(w, "window-state-event", G_CALLBACK(on_state), &f);
   g_signal_connect(w, "configure-event", G_CALLBACK(on_configure), &f);
+  g_signal_connect(w, "notify::is-active", G_CALLBACK(on_active), &f);
+  f.hold = std::make_unique<ScreenHold>(w);
+  update_hold(f);
 }
 
 struct Target {
@@ -115,8 +155,7 @@ bool WindowOperations::handle(shell::AppHandle& app, shell::Call& call) {
   using Setter = std::function<void(GtkWindow*, Flags&, bool)>;
   using Query = std::function<shell::json(GtkWindow*, Flags&)>;
   static const std::map<std::string, Setter> setters = {
-      {"set_fullscreen",
-       [](GtkWindow* w, Flags&, bool on) { on ? gtk_window_fullscreen(w) : gtk_window_unfullscreen(w); }},
+      {"set_fullscreen", [](GtkWindow* w, Flags& f, bool on) { set_fullscreen(w, f, on); }},
       {"set_decorations", [](GtkWindow* w, Flags&, bool on) { gtk_window_set_decorated(w, on); }},
       {"set_closable",
        [](GtkWindow* w, Flags& f, bool on) {
@@ -129,27 +168,30 @@ bool WindowOperations::handle(shell::AppHandle& app, shell::Call& call) {
          f.resizable = on;
          gtk_window_set_resizable(w, on);
          apply_functions(w, f);
+         settle_placement(w, f);
        }},
       {"set_minimizable",
        [](GtkWindow* w, Flags& f, bool on) {
          f.minimizable = on;
          apply_functions(w, f);
+         update_hold(f);
        }},
       {"set_maximizable",
        [](GtkWindow* w, Flags& f, bool on) {
          f.maximizable = on;
          apply_functions(w, f);
+         settle_placement(w, f);
        }},
       {"set_skip_taskbar", [](GtkWindow* w, Flags&, bool on) { gtk_window_set_skip_taskbar_hint(w, on); }},
       {"set_always_on_top",
        [](GtkWindow* w, Flags& f, bool on) {
          f.always_on_top = on;
          gtk_window_set_keep_above(w, on);
+         update_hold(f);
        }},
   };
   static const std::map<std::string, Query> queries = {
-      {"is_fullscreen",
-       [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }},
+      {"is_fullscreen", [](GtkWindow* w, Flags&) -> shell::json { return is_fullscreen(w); }},
       {"is_maximized",
        [](GtkWindow* w, Flags&) -> shell::json { return (state_of(w) & GDK_WINDOW_STATE_MAXIMIZED) != 0; }},
       {"is_minimized",

@@ -1,9 +1,10 @@
 // The staff exit's Google and Apple re-authentication by platform, and what the dialog shows
 // of it. On macOS (and Linux) the window lock is paused while the system sheet is up.
 //
-// Linux: a closed browser tab sends nothing back, so an attempt (and its pause) would last the
-// auth session's 600 s with the kiosk unlocked. Hiding the dialog therefore ends the attempt
-// for the page: the window is resumed at once and the attempt's later answer is dropped. A new
+// Linux: a closed browser tab sends nothing back, so an attempt would last the auth session's
+// 600 s (its pause of the lock ends sooner: see windowLock.ts). Hiding the dialog therefore
+// ends the attempt for the page: the window is resumed at once and the attempt's later answer
+// is dropped. A new
 // press replaces the session; the replaced attempt's "cancelled" answer must not resume the
 // window over the new attempt's browser, so only the attempt whose pause is in force resumes.
 import { OAuthFlows } from '../../frame/auth';

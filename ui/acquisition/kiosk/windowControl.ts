@@ -13,6 +13,8 @@ export interface WindowControl {
   setAlwaysOnTop(value: boolean): Promise<void>;
   /** Calls `handler` at every resize (also full-screen and maximize changes); resolves with the stop. */
   onResized(handler: () => void): Promise<() => void>;
+  /** Calls `handler` whenever the window gains or loses the keyboard focus; resolves with the stop. */
+  onFocusChanged(handler: (focused: boolean) => void): Promise<() => void>;
 }
 
 const setter =
@@ -32,4 +34,6 @@ export const mainWindowControl: WindowControl = {
   setSkipTaskbar: setter('set_skip_taskbar'),
   setAlwaysOnTop: setter('set_always_on_top'),
   onResized: (handler) => listen('window://resize', () => handler()),
+  onFocusChanged: (handler) =>
+    listen<{ focused?: unknown }>('window://focus', (event) => handler(event.payload?.focused === true)),
 };

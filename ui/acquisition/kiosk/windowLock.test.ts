@@ -1,9 +1,11 @@
 // The window lock against a window that records what it is asked.
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   createKioskWindowLock,
   LOCK_FAILED_LOG,
   PAUSE_FAILED_LOG,
+  PAUSE_LIMIT_MS,
+  pauseLimitMs,
   RESUME_FAILED_LOG,
   UNLOCK_FAILED_LOG,
   type KioskWindowLockOptions,
@@ -15,8 +17,10 @@ interface RecordingWindow {
   calls: string[];
   full: boolean;
   listeners: Set<() => void>;
+  focusListeners: Set<(focused: boolean) => void>;
   failOn?: string;
   resize(): void;
+  focus(focused: boolean): void;
 }
 
 function recordingWindow(full = false): RecordingWindow {
@@ -24,7 +28,9 @@ function recordingWindow(full = false): RecordingWindow {
     calls: [],
     full,
     listeners: new Set(),
+    focusListeners: new Set(),
     resize: () => w.listeners.forEach((l) => l()),
+    focus: (focused) => w.focusListeners.forEach((l) => l(focused)),
     control: undefined as unknown as WindowControl,
   };
   const step = (name: string, apply?: () => void) => async () => {
@@ -57,6 +63,14 @@ function recordingWindow(full = false): RecordingWindow {
         w.listeners.delete(handler);
       };
     },
+    onFocusChanged: async (handler) => {
+      await step('listenFocus')();
+      w.focusListeners.add(handler);
+      return () => {
+        w.calls.push('unlistenFocus');
+        w.focusListeners.delete(handler);
+      };
+    },
   };
   return w;
 }
@@ -85,11 +99,20 @@ const UNLOCK = [
 ];
 const PAUSE = ['alwaysOnTop(false)', 'fullscreen(false)', 'decorations(true)'];
 const RESUME = ['fullscreen(true)', 'decorations(false)', 'alwaysOnTop(true)'];
+// On Linux a pause also watches the focus until it ends.
+const LINUX_PAUSE = ['listenFocus', ...PAUSE];
+const LINUX_RESUME = ['unlistenFocus', ...RESUME];
+const LIMIT_MS = 5000;
 
 function setUp(full = false, options: KioskWindowLockOptions = {}) {
   const w = recordingWindow(full);
   const logged: [string, unknown][] = [];
-  const lock = createKioskWindowLock(w.control, { platform: () => 'linux', log: (t, e) => logged.push([t, e]), ...options });
+  const lock = createKioskWindowLock(w.control, {
+    platform: () => 'linux',
+    log: (t, e) => logged.push([t, e]),
+    pauseLimitMs: () => LIMIT_MS,
+    ...options,
+  });
   return { w, lock, logged };
 }
 
@@ -100,10 +123,10 @@ describe('window lock', () => {
     expect(w.calls).toEqual(LOCK);
     w.calls = [];
     await lock.pause();
-    expect(w.calls).toEqual(PAUSE);
+    expect(w.calls).toEqual(LINUX_PAUSE);
     w.calls = [];
     await lock.resume();
-    expect(w.calls).toEqual(RESUME);
+    expect(w.calls).toEqual(LINUX_RESUME);
     w.calls = [];
     await lock.unlock();
     expect(w.calls).toEqual(['unlisten', ...UNLOCK]);
@@ -158,13 +181,15 @@ describe('window lock', () => {
     ['lock', 'closable(false)', LOCK_FAILED_LOG],
     ['unlock', 'decorations(true)', UNLOCK_FAILED_LOG],
     ['pause', 'fullscreen(false)', PAUSE_FAILED_LOG],
+    ['pause', 'listenFocus', PAUSE_FAILED_LOG],
     ['resume', 'fullscreen(true)', RESUME_FAILED_LOG],
   ] as const)('a failing %s is logged with its text and stops there', async (step, failing, text) => {
     const { w, lock, logged } = setUp();
     w.failOn = failing;
     await expect(lock[step]()).resolves.toBeUndefined();
     expect(logged).toEqual([[text, 'window gone']]);
-    expect(w.calls.at(-1)).toBe(failing);
+    // A pause whose focus cannot be watched still steps back (and keeps its limit).
+    expect(w.calls.at(-1)).toBe(failing === 'listenFocus' ? 'decorations(true)' : failing);
   });
 
   it('resume clears the paused flag even when it fails', async () => {
@@ -229,6 +254,87 @@ describe('window lock', () => {
     w.calls = [];
     await lock.pause();
     await lock.resume();
-    expect(w.calls).toEqual(pauses ? [...PAUSE, ...RESUME] : []);
+    const steps = platform === 'linux' ? [...LINUX_PAUSE, ...LINUX_RESUME] : [...PAUSE, ...RESUME];
+    expect(w.calls).toEqual(pauses ? steps : []);
+  });
+});
+
+describe('the bounded pause (Linux)', () => {
+  afterEach(() => vi.useRealTimers());
+
+  async function paused() {
+    vi.useFakeTimers();
+    const setup = setUp();
+    await setup.lock.lock();
+    await setup.lock.pause();
+    setup.w.calls = [];
+    return setup;
+  }
+
+  it('locks again once the window, having lost the focus, is focused again', async () => {
+    const { w, lock } = await paused();
+    // Still the window's own focus as the pause began: nothing yet.
+    w.focus(true);
+    await lock.idle();
+    expect(w.calls).toEqual([]);
+    w.focus(false);
+    w.focus(true);
+    await lock.idle();
+    expect(w.calls).toEqual(LINUX_RESUME);
+    // And the limit, reached later, changes nothing more.
+    w.calls = [];
+    await vi.advanceTimersByTimeAsync(LIMIT_MS);
+    expect(w.calls).toEqual([]);
+  });
+
+  it('locks again when the limit is reached, whatever the browser does', async () => {
+    const { w, lock } = await paused();
+    w.focus(false);
+    await vi.advanceTimersByTimeAsync(LIMIT_MS - 1);
+    expect(w.calls).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    await lock.idle();
+    expect(w.calls).toEqual(LINUX_RESUME);
+    // The guard is back: leaving full-screen is undone.
+    w.calls = [];
+    w.full = false;
+    w.resize();
+    await lock.idle();
+    expect(w.calls).toEqual(['isFullscreen', 'fullscreen(true)']);
+  });
+
+  it("the sheet's own resume after the bound only repeats the resume steps", async () => {
+    const { w, lock } = await paused();
+    await vi.advanceTimersByTimeAsync(LIMIT_MS);
+    await lock.idle();
+    w.calls = [];
+    await lock.resume();
+    expect(w.calls).toEqual(RESUME);
+  });
+
+  it('an unlock during the pause ends the bound: neither the focus nor the limit locks the window again', async () => {
+    const { w, lock } = await paused();
+    await lock.unlock();
+    expect(w.calls).toEqual(['unlisten', 'unlistenFocus', ...UNLOCK]);
+    w.calls = [];
+    w.focus(false);
+    w.focus(true);
+    await vi.advanceTimersByTimeAsync(LIMIT_MS);
+    await lock.idle();
+    expect(w.calls).toEqual([]);
+  });
+
+  it('takes its limit from a test build, else 120 s', () => {
+    expect(PAUSE_LIMIT_MS).toBe(120_000);
+    expect(pauseLimitMs()).toBe(120_000);
+    for (const [given, limit] of [
+      ['4000', 4000],
+      ['0', 120_000],
+      ['soon', 120_000],
+    ] as const) {
+      vi.stubGlobal('__velmoraTestSettings', { VITE_KIOSK_PAUSE_LIMIT_MS: given });
+      expect(pauseLimitMs()).toBe(limit);
+    }
+    vi.unstubAllGlobals();
   });
 });

@@ -8,14 +8,18 @@ declare global {
   }
 }
 
-/** A setting handed in by a test build of the shell wins over the built-in value. */
-function setting(name: keyof ImportMetaEnv): string | undefined {
+/** A setting only a test build of the shell hands in; a release build has none. */
+export function testBuildSetting(name: string): string | undefined {
   const given = typeof window === 'undefined' ? undefined : window.__velmoraTestSettings;
-  if (given && typeof given[name] === 'string') return given[name];
-  return import.meta.env[name];
+  return given && typeof given[name] === 'string' ? given[name] : undefined;
 }
 
-function required(name: keyof ImportMetaEnv): string {
+/** A setting handed in by a test build of the shell wins over the built-in value. */
+function setting(name: keyof ImportMetaEnv & string): string | undefined {
+  return testBuildSetting(name) ?? import.meta.env[name];
+}
+
+function required(name: keyof ImportMetaEnv & string): string {
   const value = setting(name);
   if (typeof value !== 'string' || value === '') throw new Error(`Build setting ${name} is not set`);
   return value;
