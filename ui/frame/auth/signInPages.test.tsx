@@ -5,6 +5,7 @@ import { Route } from 'react-router';
 import { setSignInNotice, takeSignInNotice } from '../api/signInNotice';
 import { createAuthHarness, identityError, renderAuth, type AuthHarness } from '../testing/authHarness';
 import { installFakeBridge } from '../testing/fakeBridge';
+import { toastMessages } from '../testing/pageHarness';
 import { clearTempPassword, getTempPassword } from '../session/tempPasswordHolder';
 import { PENDING_JOIN_KEY, savePendingJoin } from '../session/pendingJoinStore';
 import { EmailSignInForm, emailSignInProblem } from './EmailSignInForm';
@@ -13,6 +14,7 @@ import { LoginPage } from './pages/LoginPage';
 import { SignUpPage } from './pages/SignUpPage';
 import { EmailSignUpPage } from './pages/EmailSignUpPage';
 import { isValidEmail } from './emailRule';
+import { PolicyLinks } from './policyLinks';
 
 let uninstall: (() => void) | undefined;
 beforeEach(() => {
@@ -160,6 +162,28 @@ describe('/auth/login', () => {
     expect(await screen.findByRole('heading', { name: 'Sign in with email' })).toBeInTheDocument();
     expect(where()).toBe('/auth/login');
     await userEvent.click(screen.getAllByRole('button', { name: 'Go back' }).at(-1)!);
+  });
+
+  it.each([
+    ['opens it', null, []],
+    ['says so when the system cannot open it', 'Failed to open url: Operation not supported', [`The address ${PolicyLinks.terms} could not be opened: Failed to open url: Operation not supported`]],
+  ])('"Terms of Use" %s', async (_name, refusal, toasts) => {
+    const bridge = installFakeBridge({ platform: 'linux' });
+    bridge.on('plugin:opener|open_url', {
+      args: { url: 'string' },
+      handle: () => {
+        if (refusal) throw refusal;
+        return null;
+      },
+    });
+    try {
+      showLogin();
+      await userEvent.click(screen.getByRole('button', { name: 'Terms of Use' }));
+      await waitFor(() => expect(bridge.callsOf('plugin:opener|open_url')).toEqual([{ url: PolicyLinks.terms }]));
+      await waitFor(() => expect(toastMessages()).toEqual(toasts));
+    } finally {
+      bridge.uninstall();
+    }
   });
 
   it('e-mail sign-in runs the session sign-in, which moves on and empties the stack', async () => {

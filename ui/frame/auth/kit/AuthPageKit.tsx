@@ -4,7 +4,7 @@ import { useId, type InputHTMLAttributes, type ReactNode } from 'react';
 import { AppConfig } from '../../config/settings';
 import { KeyboardSafeContainer } from '../../kit/keyboard/KeyboardSafeContainer';
 import { SafeAreaSpacer } from '../../kit/keyboard/SafeAreaSpacer';
-import { openExternal } from '../../platform/platformInfo';
+import { useAddressOpener } from '../../kit/feedback/useAddressOpener';
 import './authPages.css';
 
 export const PRODUCT_NAME = 'Velmora';
@@ -88,8 +88,9 @@ export function AuthDivider({ label = 'or' }: { label?: string }) {
 }
 
 export function LegalLink({ href, text }: { href: string; text: string }) {
+  const open = useAddressOpener();
   return (
-    <button type="button" className="auth-link" onClick={() => void openExternal(href).catch(() => undefined)}>
+    <button type="button" className="auth-link" onClick={() => void open(href)}>
       {text}
     </button>
   );
