@@ -281,12 +281,11 @@ describe('outcomes', () => {
 
   it('a chime that throws still reaches the result', async () => {
     // The real chime swallows its own failures; a context that throws on creation must not stop the page.
-    const { playChime } = await import('./chime');
-    chime.mockImplementation(() =>
-      playChime(() => {
-        throw new Error('AudioContext refused');
-      }),
-    );
+    const { createChime } = await import('./chime');
+    const refused = createChime(() => {
+      throw new Error('AudioContext refused');
+    });
+    chime.mockImplementation(() => refused.play());
     await scanToEnd();
     expect(screen.getByText('Does this match how you feel today?')).toBeTruthy();
   });
@@ -295,7 +294,7 @@ describe('outcomes', () => {
     ['isValidScan false', { status: 201, body: { id: 5, aiInsights: { isValidScan: false, vyqScore: 10 } } }, 'This scan was not valid. Please try again.', 'welcome'],
     ['a server message', { status: 503, body: { message: 'Service is resting' } }, 'Service is resting', 'identify'],
     ['a message naming isValidScan=false', { status: 422, body: { message: 'Rejected: isValidScan=false' } }, 'Rejected: isValidScan=false', 'welcome'],
-  ])('%s: the toast, the step, and the patient, digits and tags kept', async (_, answer, toast, step) => {
+  ])('%s: the toast, the step; back on identify the patient keeps digits and tags, the welcome screen is for the next person', async (_, answer, toast, step) => {
     uploadAnswers = [answer];
     await scanToEnd(['Illness']);
     expect(toastMessages()).toContain(toast);
@@ -303,6 +302,12 @@ describe('outcomes', () => {
     if (step === 'welcome') {
       expect(screen.getByText('Your Readiness in Seconds')).toBeTruthy();
       await click('Get My Score');
+      // Nothing of the last person shows to the next: neither the number nor, once identified, the tags.
+      expect(phoneField().value).toBe('');
+      await typePhone('5550000007');
+      await advance(10);
+      expect(screen.getByRole('button', { name: 'Illness' }).getAttribute('aria-pressed')).toBe('false');
+      return;
     }
     expect(phoneField().value).toBe('555-000-0007');
     await click('Continue');

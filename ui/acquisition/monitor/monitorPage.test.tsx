@@ -8,6 +8,7 @@ import { buildPatient } from '../../frame/domain';
 import { setHrSessionDuration } from '../../frame/store/sessionSlice';
 import type { StateStore } from '../../frame/store/stateStore';
 import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { endSession } from '../../frame/scope';
 import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
 import { createDeviceCleanup } from '../bluetooth/cleanupDeviceOnSignOut';
 import { DEMO_ADDRESS, LinkTexts } from '../bluetooth/sensorProfile';
@@ -239,14 +240,19 @@ describe('kept scan', () => {
 
   it('an upload answered 401 signs out and keeps nothing for whoever signs in next', async () => {
     answers = [{ status: 401, body: { message: 'Session invalid' } }];
-    // As in the window: the sign-out's clean-up runs before the failure reaches the page.
+    // As in the window: the sign-out ends the session and its clean-up runs before the failure
+    // reaches the page (the sign-in page shows the server's message, not this page).
     const cleanupAtSignOut = createDeviceCleanup({ getState: store.getState, dispatch: store.dispatch, disconnect: async () => undefined });
-    const identity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: () => cleanupAtSignOut() };
+    const signOut = () => {
+      endSession();
+      return cleanupAtSignOut();
+    };
+    const identity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut };
     renderScanPage(store, <StrictMode><MonitorPage /></StrictMode>, '/monitor', identity);
     await click('Start Scan');
     for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
     await advance(100);
-    expect(toastMessages()).toContain('Session invalid');
+    expect(toastMessages()).not.toContain('Session invalid');
     expect(store.getState().keptScan.scan).toBeNull();
     expect(screen.queryByText('Scan not uploaded')).toBeNull();
   });
