@@ -50,6 +50,17 @@ export function sessionScope(getState?: () => RootState): AnswerScope {
   };
 }
 
-export function bothHold(first: AnswerScope, second: AnswerScope): AnswerScope {
-  return { holds: () => first.holds() && second.holds() };
+/** A scope its owner may also end early: the effect that asked runs again, a newer request replaces it. */
+export interface OwnedScope extends AnswerScope {
+  end(): void;
+}
+
+export function bothHold(first: AnswerScope, second: AnswerScope): OwnedScope {
+  let ended = false;
+  return {
+    holds: () => !ended && first.holds() && second.holds(),
+    end: () => {
+      ended = true;
+    },
+  };
 }

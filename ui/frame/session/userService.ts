@@ -37,8 +37,10 @@ export function createUserService(v1: Api, v2: Api) {
     syncUser(email: string): Promise<ServerUser | null> {
       return v1.post<ServerUser | null>('/auth/sync-user', { email });
     },
-    async updateMyProfile(name: string): Promise<User> {
-      return buildUser(asRecord(await v1.put<unknown>('/user', { name })));
+    /** Null when the answer holds no user record, as for `getMyUser`. */
+    async updateMyProfile(name: string): Promise<User | null> {
+      const record = asRecord(await v1.put<unknown>('/user', { name }));
+      return isEmptyAnswer(record) ? null : buildUser(record);
     },
     deleteMyAccount(): Promise<unknown> {
       return v1.delete<unknown>('/user');

@@ -59,6 +59,8 @@ export function DateInput({ id, label, required, value, onChange, placeholder, m
           minDate={minDate}
           maxDate={maxDate}
           showIcon
+          // Escape closes the pop-up alone, not the drawer or dialog the field sits in.
+          closeOnEscape
           className="date-input-calendar"
           aria-describedby={describedBy}
         />
