@@ -174,6 +174,20 @@ describe('session guard', () => {
     await waitFor(() => expect(store.getState().auth.organizations.map((o) => o.name)).toEqual(['North Clinic', 'South Clinic']));
   });
 
+  it.each<[string, () => void]>([
+    ['the sync-user step', () => fakes.users.syncUser.mockResolvedValue({})],
+    // The service's reading of an empty profile answer: no user at all.
+    ['the profile re-read', () => fakes.users.getMyUser.mockResolvedValue(null)],
+  ])('an empty user answer to %s is no user: the signed-in user stays, nobody is signed out', async (_name, arrange) => {
+    arrange();
+    mount();
+    await waitFor(() => expect(fakes.users.getMyOrganizations).toHaveBeenCalledTimes(1));
+    await flush();
+    expect(store.getState().auth.user).toMatchObject({ id: 41, full_name: 'Ann Lee' });
+    expect(fakes.signOuts).toBe(0);
+    expect(where()).toBe('/dashboard');
+  });
+
   it('a failing sync still runs the access check', async () => {
     fakes.users.syncUser.mockRejectedValue(new Error('down'));
     mount();
