@@ -279,6 +279,45 @@ describe('outcomes', () => {
     expect(phoneField().value).toBe('');
   });
 
+  it('the page keeps one audio context for its chimes and gives it back when it goes', async () => {
+    const contexts: { closed: number }[] = [];
+    class FakeAudioContext {
+      readonly currentTime = 1;
+      readonly destination = {};
+      readonly record = { closed: 0 };
+      constructor() {
+        contexts.push(this.record);
+      }
+      createOscillator() {
+        return { type: '', frequency: { setValueAtTime() {} }, connect() {}, start() {}, stop() {} };
+      }
+      createGain() {
+        return { gain: { setValueAtTime() {}, linearRampToValueAtTime() {}, exponentialRampToValueAtTime() {} }, connect() {} };
+      }
+      async close() {
+        this.record.closed += 1;
+      }
+    }
+    vi.stubGlobal('AudioContext', FakeAudioContext);
+    try {
+      const page = renderScanPage(store, <KioskPage userService={userService} />, '/kiosk');
+      await click('Get My Score');
+      await advance(60);
+      await typePhone('5550000007');
+      await advance(10);
+      await click('Start Scan');
+      await advance(5000);
+      for (let i = 0; i < 200 && uploads().length === 0; i++) await advance(1000);
+      await advance(10);
+      expect(screen.getByText('Does this match how you feel today?')).toBeTruthy();
+      expect(contexts).toEqual([{ closed: 0 }]);
+      page.unmount();
+      expect(contexts).toEqual([{ closed: 1 }]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('a chime that throws still reaches the result', async () => {
     // The real chime swallows its own failures; a context that throws on creation must not stop the page.
     const { createChime } = await import('./chime');
