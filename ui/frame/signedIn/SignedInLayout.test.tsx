@@ -227,6 +227,33 @@ describe('session guard', () => {
 });
 
 describe('the frame', () => {
+  it('a page that fails to draw shows its error card inside the frame; another address draws its page', async () => {
+    const quiet = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    function Broken(): never {
+      throw new TypeError("Cannot read properties of undefined (reading 'first_name')");
+    }
+    const router = createMemoryRouter(
+      [{ element: <SignedInLayout />, children: [{ path: '/patient', element: <Broken /> }, { path: '/dashboard', element: <Where /> }] }],
+      { initialEntries: ['/patient'] },
+    );
+    render(
+      <Provider store={store}>
+        <QueryClientProvider client={queryClient}>
+          <ToastProvider>
+            <RouterProvider router={router} />
+          </ToastProvider>
+        </QueryClientProvider>
+      </Provider>,
+    );
+    expect(await screen.findByText('Something went wrong on this page.')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Try again' })).toBeInTheDocument();
+    expect(screen.getByRole('navigation', { name: 'Main' })).toBeInTheDocument();
+    await act(() => router.navigate('/dashboard'));
+    expect(where()).toBe('/dashboard');
+    expect(screen.queryByText('Something went wrong on this page.')).toBeNull();
+    quiet.mockRestore();
+  });
+
   it('reads the profile once on the first render and again on every path change, not on a query-only change', async () => {
     mount();
     await screen.findByTestId('desktop-header');
