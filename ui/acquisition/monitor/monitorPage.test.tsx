@@ -8,7 +8,7 @@ import { buildPatient } from '../../frame/domain';
 import { setHrSessionDuration, setUser } from '../../frame/store/sessionSlice';
 import type { StateStore } from '../../frame/store/stateStore';
 import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
-import { endSession } from '../../frame/scope';
+import { beginSession, endSession } from '../../frame/scope';
 import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
 import { createDeviceCleanup } from '../bluetooth/cleanupDeviceOnSignOut';
 import { DEMO_ADDRESS, LinkTexts } from '../bluetooth/sensorProfile';
@@ -244,6 +244,7 @@ describe('kept scan', () => {
     // As in the window: the sign-out ends the session and its clean-up runs before the failure
     // reaches the page (the sign-in page shows the server's message, not this page).
     const cleanupAtSignOut = createDeviceCleanup({ getState: store.getState, dispatch: store.dispatch, disconnect: async () => undefined });
+    beginSession();
     const signOut = () => {
       endSession();
       return cleanupAtSignOut();

@@ -10,17 +10,29 @@ export interface AnswerScope {
   holds(): boolean;
 }
 
-// One page, one session at a time: the count of sessions ended so far, and the signal of the
-// requests sent in the current one.
+// One page, one session at a time: the count of sessions ended so far, whether the current one
+// is still open, and the signal of the requests sent in it.
 let ended = 0;
+let open = true;
 let requests = new AbortController();
 
-/** A sign-out has begun: answers asked for until now no longer count, and their requests stop. */
+/**
+ * A sign-out has begun: answers asked for until now no longer count, and their requests stop.
+ * Once per session: the sign-out action ends it first, and the identity's own sign-out event
+ * that follows must not cut off what the action still sends (the sensor's lease given back).
+ */
 export function endSession(): void {
+  if (!open) return;
+  open = false;
   ended += 1;
   const stopping = requests;
   requests = new AbortController();
   stopping.abort();
+}
+
+/** Someone is signed in (again): the next sign-out ends this session. */
+export function beginSession(): void {
+  open = true;
 }
 
 /** Aborted when the session in which the request is sent ends. */

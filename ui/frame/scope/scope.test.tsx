@@ -2,15 +2,17 @@ import { StrictMode, useEffect } from 'react';
 import { cleanup, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { http } from 'msw';
 import { setupServer } from 'msw/node';
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApiClient, type ApiIdentity } from '../api/apiClient';
 import { ApiError, NETWORK_FAILURE_TEXT } from '../api/apiError';
 import { setOrganization, setUser } from '../store/sessionSlice';
 import { createTestStore, withPage } from '../testing/pageHarness';
-import { endSession, sessionScope, type AnswerScope } from './answerScope';
+import { beginSession, endSession, sessionScope, type AnswerScope } from './answerScope';
 import { PAGE_FAILED_TEXT, PageBoundary, TRY_AGAIN_TEXT } from './PageBoundary';
 import { useMountScope, usePageScope } from './usePageScope';
 
+// Each case starts signed in, as the identity's event with a user opens a session.
+beforeEach(beginSession);
 afterEach(cleanup);
 
 describe('the session scope', () => {
@@ -21,7 +23,9 @@ describe('the session scope', () => {
     ['nothing', () => undefined, true, true],
     ['the clinic renamed (same id)', (s) => s.dispatch(setOrganization({ id: 1, name: 'North Clinic 2' })), true, true],
     ['a sign-out', () => endSession(), false, false],
-    ['a sign-out and the same user back', (s) => (endSession(), s.dispatch(setUser({ id: 7 }))), false, false],
+    ['a sign-out and the same user back', (s) => (endSession(), beginSession(), s.dispatch(setUser({ id: 7 }))), false, false],
+    // The sign-out action ends the session; the identity's sign-out event that follows changes nothing more.
+    ['a sign-out, then its identity event', () => (endSession(), endSession()), false, false],
     ['another user', (s) => s.dispatch(setUser({ id: 8 })), false, true],
     ['no user', (s) => s.dispatch(setUser(null)), false, true],
     ['a clinic switch', (s) => s.dispatch(setOrganization({ id: 2, name: 'South Clinic' })), false, true],
@@ -94,6 +98,11 @@ describe('requests at a sign-out', () => {
     void after.finally(() => (settled = true)).catch(() => undefined);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(settled).toBe(false);
+    // Not cut off by the same sign-out's second word; the next session's end cuts it off.
+    endSession();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(settled).toBe(false);
+    beginSession();
     endSession();
     await expect(after).rejects.toBeInstanceOf(ApiError);
   });

@@ -3,7 +3,7 @@
 import { ApiError } from '../api/apiError';
 import { setOrganization, setOrganizations, setUser } from '../store/sessionSlice';
 import { buildUser, isEmptyAnswer, type Organization } from '../domain';
-import { endSession } from '../scope/answerScope';
+import { beginSession, endSession } from '../scope/answerScope';
 import type { AppDispatch, RootState } from '../store/stateStore';
 import { isEmailNotVerified } from './codeHelpers';
 import { joinPath } from './pendingJoinStore';
@@ -151,6 +151,8 @@ export function createSessionActions(deps: SessionDeps): SessionActionsApi {
         deps.navigate(ROUTES.login);
       } catch (error) {
         console.error(LOGOUT_ERROR_LOG, error);
+        // Still signed in: the next sign-out ends this session again.
+        beginSession();
         throw error;
       }
     },

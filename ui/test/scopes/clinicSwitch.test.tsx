@@ -7,6 +7,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import type { ReactElement } from 'react';
 import { Provider } from 'react-redux';
 import { createMemoryRouter, RouterProvider } from 'react-router';
+import type { JsonBodyType } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FeedbackProviders } from '../../frame/kit';
 import { keepScan } from '../../frame/store/keptScanSlice';
@@ -76,7 +77,7 @@ interface Case {
   path: string;
   page: () => ReactElement;
   /** How the cloud answers: the first clinic always, the second as the case says (a failure, or late). */
-  answer(request: SeenRequest): { status?: number; body?: unknown; delayMs?: number } | undefined;
+  answer(request: SeenRequest): { status?: number; body?: JsonBodyType; delayMs?: number } | undefined;
   /** What the first clinic's page shows before the switch. */
   before: string;
   /** What the second clinic's page shows once its answers are in. */

@@ -14,6 +14,7 @@ import { useKeptScanUpload } from '../../acquisition/monitor/useKeptScanUpload';
 import { AuthServicesProvider } from '../../frame/auth/authServices';
 import { useEnterOrganization } from '../../frame/invitations/useEnterOrganization';
 import { FeedbackProviders } from '../../frame/kit';
+import { beginSession } from '../../frame/scope';
 import { createSessionActions } from '../../frame/session/sessionActions';
 import { selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
 import type { KeptScan } from '../../frame/store/keptScanSlice';
@@ -300,6 +301,8 @@ const cases: [string, () => Promise<Late>][] = [
 ];
 
 beforeEach(() => {
+  // Signed in: the identity's event with a user opens the session the sign-out ends.
+  beginSession();
   Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1280 });
   store = createTestStore({ user: { ...ANN }, organization: { ...NORTH } });
   store.dispatch(selectDevice({ id: 'AA-MOCK', name: 'JQX600-Mock', type: 'bluetooth' }));
