@@ -6,9 +6,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastProvider } from '../../frame/kit/feedback/ToastService';
 import { selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
 import type { StateStore } from '../../frame/store/stateStore';
-import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
 import { createTestStore } from '../../frame/testing/pageHarness';
 import type { BleDevice } from '../bluetooth/records';
+import { recordScans } from '../testing/scanRecorder';
 import type { ClinicDevice } from './clinicDeviceService';
 
 const fakes = vi.hoisted(() => ({ platform: 'linux', registry: [] as unknown[], registryFails: false }));
@@ -73,14 +74,7 @@ beforeEach(() => {
   Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1280 });
   store = createTestStore({ user: { id: 5, email: 'support@velmora.test' }, organization: { id: 10, name: 'North Clinic', role: 'owner' } });
   bridge = installFakeBridge({ platform: 'linux', bluetoothInitialized: true });
-  scanChannels = [];
-  bridge
-    .on('plugin:gattway|scan', (args) => {
-      scanChannels.push(channelIdOf(args.onDevices));
-      return null;
-    })
-    .on('plugin:gattway|stop_scan', () => null)
-    .on('plugin:gattway|scanning_state', () => null);
+  scanChannels = recordScans(bridge);
 });
 afterEach(() => {
   cleanup();

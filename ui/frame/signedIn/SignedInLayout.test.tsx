@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { useEffect } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { Provider } from 'react-redux';
 import { createMemoryRouter, RouterProvider, useLocation, type RouteObject } from 'react-router';
@@ -77,7 +77,7 @@ function setWidth(px: number) {
   window.dispatchEvent(new Event('resize'));
 }
 
-function mount(path = '/dashboard', pieces?: FramePieces) {
+function mount(path = '/dashboard', pieces?: FramePieces, pages: Record<string, ReactNode> = {}) {
   const page = (name: string) => (
     <>
       <div>{name} page</div>
@@ -95,7 +95,7 @@ function mount(path = '/dashboard', pieces?: FramePieces) {
       ),
       children: ['/dashboard', '/devices', '/settings', '/patient', '/kiosk', '/billing', '/organization/edit-name'].map((p) => ({
         path: p,
-        element: page(p),
+        element: pages[p] ?? page(p),
       })),
     },
     ...['/auth/login', '/auth/force-password', '/auth/welcome'].map((p) => ({ path: p, element: page(p) })),
@@ -232,23 +232,11 @@ describe('the frame', () => {
     function Broken(): never {
       throw new TypeError("Cannot read properties of undefined (reading 'first_name')");
     }
-    const router = createMemoryRouter(
-      [{ element: <SignedInLayout />, children: [{ path: '/patient', element: <Broken /> }, { path: '/dashboard', element: <Where /> }] }],
-      { initialEntries: ['/patient'] },
-    );
-    render(
-      <Provider store={store}>
-        <QueryClientProvider client={queryClient}>
-          <ToastProvider>
-            <RouterProvider router={router} />
-          </ToastProvider>
-        </QueryClientProvider>
-      </Provider>,
-    );
+    mount('/patient', undefined, { '/patient': <Broken /> });
     expect(await screen.findByText('Something went wrong on this page.')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Try again' })).toBeInTheDocument();
     expect(screen.getByRole('navigation', { name: 'Main' })).toBeInTheDocument();
-    await act(() => router.navigate('/dashboard'));
+    await navigateTo('/dashboard');
     expect(where()).toBe('/dashboard');
     expect(screen.queryByText('Something went wrong on this page.')).toBeNull();
     quiet.mockRestore();

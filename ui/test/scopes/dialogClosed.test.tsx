@@ -8,9 +8,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { BluetoothDevicesDialog } from '../../acquisition/devices';
 import type { BleDevice } from '../../acquisition/bluetooth/records';
 import { KioskConnectDialog } from '../../acquisition/kiosk/KioskConnectDialog';
+import { recordScans } from '../../acquisition/testing';
 import { ToastProvider } from '../../frame/kit';
 import type { StateStore } from '../../frame/store/stateStore';
-import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
 import { createTestStore } from '../../frame/testing/pageHarness';
 
 const HR = '0000180d-0000-1000-8000-00805f9b34fb';
@@ -60,14 +61,7 @@ beforeEach(() => {
   // A system administrator sees the nearby list at once (no registry request).
   store = createTestStore({ user: { id: 5, email: 'ann@clinic.test', system_role: 'admin' }, organization: { id: 1, name: 'Riverside Clinic' } });
   bridge = installFakeBridge({ platform: 'linux', bluetoothInitialized: true });
-  scans = [];
-  bridge
-    .on('plugin:gattway|scan', (args) => {
-      scans.push(channelIdOf(args.onDevices));
-      return null;
-    })
-    .on('plugin:gattway|stop_scan', () => null)
-    .on('plugin:gattway|scanning_state', () => null);
+  scans = recordScans(bridge);
 });
 afterEach(() => {
   cleanup();

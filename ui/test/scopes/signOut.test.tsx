@@ -118,14 +118,25 @@ interface Late {
   unchanged(): void;
 }
 
-const registry = (lease: Promise<{ token: string }>) =>
-  ({
+/** A registry connect whose lease and link answer when the case says. */
+function registryConnect(lease: Promise<{ token: string }>, linked: Promise<true>) {
+  const service = {
     listClinicDevices: vi.fn(),
     acquireLease: vi.fn(() => lease),
     renewLease: vi.fn(async () => undefined),
     releaseLease: vi.fn(async () => undefined),
     freeDevice: vi.fn(),
-  }) satisfies Record<keyof ClinicDeviceServiceApi, unknown>;
+  } satisfies Record<keyof ClinicDeviceServiceApi, unknown>;
+  const link = { connectBluetoothDevice: vi.fn(() => linked), disconnectBluetoothDevice: vi.fn(async () => true as const) };
+  const toast = { error: vi.fn(), warning: vi.fn(), success: vi.fn() };
+  const card = { id: 5, identifier: 'JQX600-Mock', lease: null };
+  const connecting = connectRegisteredSensor(
+    { getState: store.getState, dispatch: store.dispatch, service, findAddressByName: async () => 'AA-MOCK', link, toast, refresh: () => undefined },
+    card,
+    () => undefined,
+  );
+  return { service, link, toast, connecting };
+}
 
 const cases: [string, () => Promise<Late>][] = [
   [
@@ -181,15 +192,7 @@ const cases: [string, () => Promise<Late>][] = [
     "a registry connect's lease",
     async () => {
       const lease = later<{ token: string }>();
-      const service = registry(lease.promise);
-      const link = { connectBluetoothDevice: vi.fn(async () => true), disconnectBluetoothDevice: vi.fn(async () => true) };
-      const toast = { error: vi.fn(), warning: vi.fn(), success: vi.fn() };
-      const card = { id: 5, identifier: 'JQX600-Mock', lease: null };
-      const connecting = connectRegisteredSensor(
-        { getState: store.getState, dispatch: store.dispatch, service, findAddressByName: async () => 'AA-MOCK', link, toast, refresh: () => undefined },
-        card,
-        () => undefined,
-      );
+      const { service, link, toast, connecting } = registryConnect(lease.promise, Promise.resolve(true));
       await waitFor(() => expect(service.acquireLease).toHaveBeenCalled());
       return {
         answer: async () => {
@@ -208,15 +211,7 @@ const cases: [string, () => Promise<Late>][] = [
     "a registry connect's link",
     async () => {
       const linked = later<true>();
-      const service = registry(Promise.resolve({ token: 'tok-1' }));
-      const link = { connectBluetoothDevice: vi.fn(() => linked.promise), disconnectBluetoothDevice: vi.fn(async () => true) };
-      const card = { id: 5, identifier: 'JQX600-Mock', lease: null };
-      const toast = { error: vi.fn(), warning: vi.fn(), success: vi.fn() };
-      const connecting = connectRegisteredSensor(
-        { getState: store.getState, dispatch: store.dispatch, service, findAddressByName: async () => 'AA-MOCK', link, toast, refresh: () => undefined },
-        card,
-        () => undefined,
-      );
+      const { link, connecting } = registryConnect(Promise.resolve({ token: 'tok-1' }), linked.promise);
       await waitFor(() => expect(link.connectBluetoothDevice).toHaveBeenCalled());
       return {
         answer: async () => {
