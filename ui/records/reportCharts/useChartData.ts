@@ -1,6 +1,6 @@
 // The four chart requests of a report: each with its own loading flag and data, again on a new id.
 import { useEffect, useState } from 'react';
-import { usePageScope } from '../../frame/scope';
+import { useMountScope } from '../../frame/scope';
 import { useRecordServices } from '../common/RecordServices';
 import type { ChartKind } from '../reports/reportService';
 import type { MeridianAnswer, PsychoAnswer, ScatterAnswer, SpectrumAnswer } from './chartRecords';
@@ -21,7 +21,8 @@ interface ChartState<T> {
 function useChart<T>(reportId: number | null, kind: ChartKind) {
   const { reports } = useRecordServices();
   const [state, setState] = useState<ChartState<T>>({ forId: null, data: null });
-  const answerScope = usePageScope();
+  // The charts belong to the view that shows them (a sign-out or a clinic switch takes it away).
+  const answerScope = useMountScope();
   useEffect(() => {
     if (reportId === null) return;
     const scope = answerScope();
