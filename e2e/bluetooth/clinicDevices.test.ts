@@ -331,4 +331,33 @@ describe('clinic devices in the real window', () => {
       await bluez.control('DropLink', SENSOR);
     }
   }, 90_000);
+
+  test('a connect whose lease answers after the sign-out: no connect, the sensor stays down, nothing selected after signing in again', async () => {
+    await signInThroughEmulator(DEMO_ACCOUNTS.owner);
+    await app.session.navigate('app://localhost/devices');
+    await waitForPage(app);
+    await splashGone(app);
+    await cardUntil(MOCK_SENSOR_NAME, (t) => t?.includes('Available') ?? false, 20_000);
+    await toastsGone(app.session);
+    await recordPageCalls(app);
+    const requestsBefore = leaseCalls('POST').length;
+    standins.cloud.faults.add({ method: 'POST', path: LEASE, delayMs: 4000, times: 1 });
+    await clickInCard(MOCK_SENSOR_NAME, 'Connect');
+    // The sensor was found and its lease asked for; the answer is on its way.
+    expect(await until(async () => leaseCalls('POST').length, (n) => n > requestsBefore, 15_000)).toBeGreaterThan(requestsBefore);
+    await signOutThroughMenu(app.session);
+    expect(await until(() => path(app), (p) => p === '/auth/login', 15_000)).toBe('/auth/login');
+
+    // Well past the delayed answer: nothing connected for the signed-out session.
+    await new Promise((r) => setTimeout(r, 6000));
+    expect(await pageCalls(app)).not.toContain(CONNECT_CALL);
+    expect(Boolean(await bluez.control('LinkUp', SENSOR))).toBe(false);
+    expect(await app.session.execute<string>('return document.body.innerText')).not.toContain(MOCK_SENSOR_NAME);
+
+    // Signed in again, no sensor is selected and none is held for this station.
+    await signInThroughEmulator(DEMO_ACCOUNTS.owner);
+    await app.session.find('nav[aria-label="Main"]', 20_000);
+    expect(await headerText()).not.toContain(MOCK_SENSOR_NAME);
+  }, 90_000);
 });
+

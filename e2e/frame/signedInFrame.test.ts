@@ -17,6 +17,9 @@ const DEMO_SENSOR = 'JQX600-Velmora';
 const NO_DEVICE = 'Please connect a device on the Monitor page before entering Kiosk Mode.';
 // A member of both clinics who loses the first.
 const TWO_CLINICS = { id: 77, email: 'two@velmora.test', full_name: 'Tess Two', system_role: 'user', active: true, password_reset_required: false };
+// A member of both clinics who stays in both; a patient scanned today in the first.
+const BOTH_CLINICS = { id: 78, email: 'both@velmora.test', full_name: 'Bea Both', system_role: 'user', active: true, password_reset_required: false };
+const NORTH_PATIENT = { id: 901, organizationId: NORTH_CLINIC.id, first_name: 'Nora', last_name: 'Northwood', dob: '1980-04-02T00:00:00.000Z', gender: 'F' };
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -36,11 +39,18 @@ async function openSignedIn(as: Parameters<typeof storeSignedInSession>[2]): Pro
 describe('the signed-in frame without BlueZ', () => {
   beforeAll(async () => {
     [display, standins] = await Promise.all([startDisplay(), startStandins({ seed: demoSeed() })]);
+    const now = new Date().toISOString();
     standins.cloud.store.seed({
-      users: [TWO_CLINICS],
+      users: [TWO_CLINICS, BOTH_CLINICS],
       memberships: [
         { userId: TWO_CLINICS.id, organizationId: NORTH_CLINIC.id, role: 'member' },
         { userId: TWO_CLINICS.id, organizationId: DEMO_CLINIC.id, role: 'member' },
+        { userId: BOTH_CLINICS.id, organizationId: NORTH_CLINIC.id, role: 'member' },
+        { userId: BOTH_CLINICS.id, organizationId: DEMO_CLINIC.id, role: 'member' },
+      ],
+      patients: [NORTH_PATIENT],
+      sessions: [
+        { id: 9901, organizationId: NORTH_CLINIC.id, patientId: NORTH_PATIENT.id, user_id: BOTH_CLINICS.id, created_at: now, start_time: now, mode: 'now', duration: 90, device_name: 'VYQ Now 07', device_model: 'Now', aiInsights: { vyqScore: 81 } },
       ],
     });
     app = await launchVelmora({ display: display.display, settings: standins.settings, env: ENV });
@@ -109,4 +119,55 @@ describe('the signed-in frame without BlueZ', () => {
     expect(await path()).toBe('/dashboard');
     expect((await storedSession(app, (s) => s.organizationId === DEMO_CLINIC.id)).organizationId).toBe(DEMO_CLINIC.id);
   }, 120_000);
+
+  /** The user and clinic ids of the stored session ("persist:auth"), as the boot script reads them. */
+  const storedIds = () =>
+    app.session.execute<{ user: unknown; organization: unknown }>(
+      `const read = (v) => { try { return typeof v === 'string' ? JSON.parse(v) : v ?? null; } catch { return null; } };
+       const stored = read(localStorage.getItem('persist:auth')) || {};
+       return { user: read(stored.user)?.id ?? null, organization: read(stored.organization)?.id ?? null };`,
+    );
+  const both = { email: BOTH_CLINICS.email, user: { id: BOTH_CLINICS.id, email: BOTH_CLINICS.email, full_name: BOTH_CLINICS.full_name, system_role: 'user' } };
+
+  test('a profile answer delayed past the sign-out from "/about" writes nobody back into storage', async () => {
+    await openSignedIn({ ...both, organization: { id: NORTH_CLINIC.id, name: NORTH_CLINIC.name, role: 'member' } });
+    expect((await storedIds()).user).toBe(BOTH_CLINICS.id);
+    await toastsGone(app.session);
+    const reads = () => standins.cloud.log.filter((e) => e.method === 'GET' && e.path === '/api/user/profile').length;
+    const before = reads();
+    standins.cloud.faults.add({ method: 'GET', path: '/api/user/profile', delayMs: 2000, times: 1 });
+    await app.session.click({ using: 'xpath', value: `//nav[@aria-label='Main']//a[normalize-space(.)='About Velmora']` });
+    expect(await until(async () => reads(), (n) => n > before, 5000)).toBeGreaterThan(before);
+    await signOutThroughMenu(app.session);
+    expect(await until(path, (p) => p.startsWith('/auth/login'), 15_000)).toMatch(/^\/auth\/login/);
+    expect((await until(storedIds, (ids) => ids.user === null, 5000)).user).toBeNull();
+    // Past the delayed answer: still nobody.
+    await new Promise((r) => setTimeout(r, 3500));
+    expect((await storedIds()).user).toBeNull();
+    expect(await path()).toMatch(/^\/auth\/login/);
+  }, 90_000);
+
+  test('switched to a clinic whose dashboard fails: its error, and nothing of the first clinic', async () => {
+    await openSignedIn({ ...both, organization: { id: NORTH_CLINIC.id, name: NORTH_CLINIC.name, role: 'member' } });
+    expect(await shows('Nora Northwood', 30_000)).toContain('Nora Northwood');
+    standins.cloud.faults.add({ method: 'GET', path: '/v2/dashboard/overview', status: 500, body: { message: 'The Demo Clinic overview is down' }, times: 1 });
+    const picked = await until(
+      () =>
+        app.session.execute<boolean>(
+          `if (!document.querySelector('.p-dropdown-panel')) document.querySelector('.app-sidebar .p-dropdown')?.click();
+           const option = [...document.querySelectorAll('li[role="option"]')].find((li) => li.textContent.includes(arguments[0]));
+           option?.click();
+           return Boolean(option);`,
+          [DEMO_CLINIC.name],
+        ),
+      (ok) => ok,
+      15_000,
+    );
+    expect(picked).toBe(true);
+    expect(await shows('The Demo Clinic overview is down', 20_000)).toContain('The Demo Clinic overview is down');
+    expect((await storedSession(app, (s) => s.organizationId === DEMO_CLINIC.id)).organizationId).toBe(DEMO_CLINIC.id);
+    expect(await text()).not.toContain('Nora Northwood');
+    expect(await path()).toBe('/dashboard');
+  }, 90_000);
 });
+

@@ -71,6 +71,26 @@ describe('the patients list', () => {
     await search('');
   });
 
+  test('Escape in the birth-date calendar closes the calendar only; the drawer keeps what was typed', async () => {
+    await t.press('Add Patient');
+    await t.typeInto('#pf-first', 'Esme');
+    const state = () =>
+      t.exec<{ calendar: boolean; drawer: boolean }>(
+        `return { calendar: !!document.querySelector('.p-datepicker'),
+                  drawer: [...document.querySelectorAll('.patient-form-title')].some((h) => h.textContent === 'Add Patient' && h.offsetParent !== null) };`,
+      );
+    // The field's focus opens the calendar; Escape as the user types it there.
+    await t.typeInto('#pf-dob', `05/01${ESCAPE}`);
+    expect(await until(state, (s) => !s.calendar, 10_000)).toEqual({ calendar: false, drawer: true });
+    // Past the drawer's own leave animation: it stays, with what was typed.
+    await new Promise((r) => setTimeout(r, 800));
+    expect(await state()).toEqual({ calendar: false, drawer: true });
+    expect(await t.value('#pf-first')).toBe('Esme');
+    // With the calendar closed, Escape is the drawer's.
+    await w.app.session.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: ESCAPE }, { type: 'keyUp', value: ESCAPE }] }] });
+    expect(await until(state, (s) => !s.drawer, 10_000)).toEqual({ calendar: false, drawer: false });
+  });
+
   test('Delete says who went; a failing delete says so and keeps the row', async () => {
     const actions = (name: string) => t.clickOn(`button[aria-label="Actions for ${name}"]`);
     await search('Quinn');

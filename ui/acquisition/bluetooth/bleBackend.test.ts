@@ -74,6 +74,18 @@ describe('findAddressByName on the desktop', () => {
     expect(bridge.callsOf('plugin:gattway|stop_scan')).toHaveLength(1);
   });
 
+  it('a stop request that never answers holds the address back 2 s at most', async () => {
+    bridge.on('plugin:gattway|stop_scan', () => new Promise(() => undefined));
+    let result: string | null | undefined;
+    void BleBackend.findAddressByName('S1').then((r) => (result = r));
+    await settle();
+    bridge.send(scanChannel(), [device('S1')]);
+    await vi.advanceTimersByTimeAsync(1_999);
+    expect(result).toBeUndefined();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(result).toBe('AA:S1');
+  });
+
   it('a scan that fails to start rejects with its text and sends no stop', async () => {
     bridge.on('plugin:gattway|scan', () => {
       throw 'Bluetooth adapter is off';

@@ -7,6 +7,9 @@ export interface FindByNameDeps {
   bindings: Pick<GattwayBindingsApi, 'startScan' | 'stopScan'>;
 }
 
+/** How long the outcome waits for the plug-in to confirm the stop (the connect that follows stops a scan itself). */
+export const STOP_SCAN_WAIT_MS = 2000;
+
 /** The address of the first device whose trimmed name equals `name` (case counts), or null after `timeout` ms. */
 export async function findAddressByName(
   deps: FindByNameDeps,
@@ -21,10 +24,15 @@ export async function findAddressByName(
       if (settled) return;
       settled = true;
       clearTimeout(timer);
+      // A stop that never answers must not hold the outcome.
+      const waited = setTimeout(() => resolve(address), STOP_SCAN_WAIT_MS);
       void deps.bindings
         .stopScan()
         .catch(() => undefined)
-        .then(() => resolve(address));
+        .then(() => {
+          clearTimeout(waited);
+          resolve(address);
+        });
     };
     const timer = setTimeout(() => finish(null), timeout);
     const onDevices = (devices: BleDevice[]) => {

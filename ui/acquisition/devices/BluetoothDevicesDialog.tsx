@@ -1,13 +1,12 @@
-// The device picker of the monitor, kiosk and settings screens: scans while open, stops when closed.
-import { useEffect, useRef, useState } from 'react';
+// The device picker of the monitor, kiosk and settings screens: scans while open, stops when
+// closed (or when its screen goes), and each opening starts from an empty list.
 import { Dialog } from 'primereact/dialog';
 import { AppButton } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { useAppSelector } from '../../frame/store/storeHooks';
-import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
-import type { LinkDevice } from '../bluetooth/sensorProfile';
 import { DeviceCard } from './DeviceCard';
 import { withSelectedFirst } from './syntheticDevice';
+import { useDeviceScan } from './useDeviceScan';
 import './devices.css';
 
 export interface BluetoothDevicesDialogProps {
@@ -16,25 +15,9 @@ export interface BluetoothDevicesDialogProps {
 }
 
 export function BluetoothDevicesDialog({ open, onClose }: BluetoothDevicesDialogProps) {
-  const { scanBluetoothDevices, stopBluetoothScan, scanningBluetoothDevices } = useBluetoothLink();
+  const { devices, scanning } = useDeviceScan(open);
   const selected = useAppSelector((state) => state.device.device);
   const layout = useLayoutMode();
-  const [devices, setDevices] = useState<LinkDevice[]>([]);
-  const scanned = useRef(false);
-
-  useEffect(() => {
-    if (open) {
-      scanned.current = true;
-      void scanBluetoothDevices(setDevices);
-      return undefined;
-    }
-    if (scanned.current) {
-      scanned.current = false;
-      stopBluetoothScan().catch((error: unknown) => console.warn('Stopping the scan failed:', error));
-    }
-    setDevices([]);
-    return undefined;
-  }, [open, scanBluetoothDevices, stopBluetoothScan]);
 
   const width = layout.isMobile
     ? { width: '100%', maxWidth: 400 }
@@ -47,7 +30,7 @@ export function BluetoothDevicesDialog({ open, onClose }: BluetoothDevicesDialog
     <Dialog
       header={
         <span>
-          Bluetooth Devices {scanningBluetoothDevices ? <i className="pi pi-spinner pi-spin" aria-label="Scanning" /> : null}
+          Bluetooth Devices {scanning ? <i className="pi pi-spinner pi-spin" aria-label="Scanning" /> : null}
         </span>
       }
       visible={open}

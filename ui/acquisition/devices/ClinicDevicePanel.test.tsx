@@ -139,6 +139,13 @@ describe('the registry list', () => {
     expect(card('JQX600-Mock')).not.toHaveClass('device-card-dimmed');
   });
 
+  it.each([['Owner'], ['ADMIN']])('the role "%s" as the service writes it frees devices too (roles compare in lower case)', async (role) => {
+    store = createTestStore({ user: { id: 2, email: 'mia@clinic.test' }, organization: { id: 10, name: 'North Clinic', role } });
+    mount();
+    await flush();
+    expect(buttonsOf('JQX600-Front')).toEqual(['Free device']);
+  });
+
   it('a member sees no button on a card held elsewhere; a free card reads "Available"', async () => {
     store = createTestStore({ user: { id: 3, email: 'ned@clinic.test' }, organization: { id: 10, name: '', role: 'member' } });
     mount();

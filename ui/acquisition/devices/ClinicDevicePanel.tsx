@@ -89,7 +89,7 @@ export function ClinicDevicePanel({ fallback, service = ClinicDeviceService }: C
   const devices = query.data;
   const shown = privileged ? devices.filter((d) => matchesSearch(search, d.identifier)) : devices;
   const busy = connectingId !== null || status === 'connecting';
-  const mayFree = FREEING_ROLES.includes(organization.role ?? '');
+  const mayFree = FREEING_ROLES.includes((organization.role ?? '').toLowerCase());
 
   return (
     <section className="device-panel" data-testid="clinic-device-panel">

@@ -1,6 +1,9 @@
 // One nearby device with its Connect or Disconnect button.
 import { useState } from 'react';
+import { useStore } from 'react-redux';
 import { AppButton, useToast } from '../../frame/kit';
+import { sessionScope } from '../../frame/scope';
+import type { RootState } from '../../frame/store/stateStore';
 import { clearDevice, selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
@@ -18,6 +21,7 @@ export interface DeviceCardProps {
 
 export function DeviceCard({ device, connected }: DeviceCardProps) {
   const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
   const toast = useToast();
   const status = useAppSelector((state) => state.device.status);
   const selected = useAppSelector((state) => state.device.device);
@@ -29,29 +33,41 @@ export function DeviceCard({ device, connected }: DeviceCardProps) {
   const art = connecting ? 'connecting' : connected && status === 'connected' ? 'connected' : 'disconnected';
   const name = device.name || UNNAMED_DEVICE;
 
+  // A connect belongs to the session and clinic it was asked in (it may finish after its list
+  // has closed); one that answers after a sign-out or a switch selects nothing and lets the link go.
   const connect = async () => {
+    const scope = sessionScope(store.getState);
     setPending(true);
     try {
       if (selected) await link.disconnectBluetoothDevice().catch(() => undefined);
+      if (!scope.holds()) return;
       dispatch(selectDevice({ id: device.address, name: device.name, type: 'bluetooth' }));
       try {
         await link.connectBluetoothDevice(device.address);
-        dispatch(setDeviceStatus('connected'));
       } catch (error) {
         dispatch(clearDevice());
+        if (!scope.holds()) return;
         dispatch(setDeviceStatus('error'));
         toast.error(failureText(error));
+        return;
       }
+      if (!scope.holds()) {
+        dispatch(clearDevice());
+        await link.disconnectBluetoothDevice().catch((error: unknown) => console.warn('Disconnecting a sensor connected after its session ended failed:', error));
+        return;
+      }
+      dispatch(setDeviceStatus('connected'));
     } finally {
       setPending(false);
     }
   };
 
   const disconnect = () => {
+    const scope = sessionScope(store.getState);
     dispatch(clearDevice());
     link.disconnectBluetoothDevice().catch((error: unknown) => {
       console.warn('Disconnect failed:', error);
-      toast.error(failureText(error));
+      if (scope.holds()) toast.error(failureText(error));
     });
     dispatch(setDeviceStatus('disconnected'));
   };

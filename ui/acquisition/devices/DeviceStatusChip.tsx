@@ -1,6 +1,7 @@
 // The connection pill and the Bluetooth and battery chips of the top bar and the kiosk.
 import { useEffect, useRef } from 'react';
 import { useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { setBatteryLevel, type DeviceStatus } from '../../frame/store/deviceSlice';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
@@ -38,6 +39,7 @@ export function DeviceStatusChip({ status, deviceType, parts }: DeviceStatusChip
   const { readBatteryLevel } = useBluetoothLink();
   const bluetooth = deviceType === 'bluetooth';
   const polls = parts !== 'status' && bluetooth && status === 'connected';
+  const answerScope = usePageScope(polls);
   // The level only decides the first reading; a new reading must not restart the timer.
   const hasLevel = useRef(false);
   hasLevel.current = batteryLevel !== null;
@@ -45,15 +47,17 @@ export function DeviceStatusChip({ status, deviceType, parts }: DeviceStatusChip
   useEffect(() => {
     if (!polls) return undefined;
     const read = () => {
+      // A reading that answers after the chip, the sensor's connection or the session has gone is no reading of it.
+      const scope = answerScope();
       readBatteryLevel().then(
-        (level) => dispatch(setBatteryLevel(level)),
-        (error: unknown) => toast.error(failureText(error)),
+        (level) => scope.holds() && dispatch(setBatteryLevel(level)),
+        (error: unknown) => scope.holds() && toast.error(failureText(error)),
       );
     };
     if (!hasLevel.current) read();
     const timer = setInterval(read, BATTERY_POLL_MS);
     return () => clearInterval(timer);
-  }, [polls, readBatteryLevel, dispatch, toast]);
+  }, [polls, readBatteryLevel, dispatch, toast, answerScope]);
 
   return (
     <span className="device-status-row" data-testid="device-status-chip">

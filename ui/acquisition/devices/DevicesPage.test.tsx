@@ -6,12 +6,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastProvider } from '../../frame/kit/feedback/ToastService';
 import { selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
 import type { StateStore } from '../../frame/store/stateStore';
-import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
 import { createTestStore } from '../../frame/testing/pageHarness';
 import type { BleDevice } from '../bluetooth/records';
+import { recordScans } from '../testing/scanRecorder';
 import type { ClinicDevice } from './clinicDeviceService';
 
-const fakes = vi.hoisted(() => ({ platform: 'linux', registry: [] as unknown[] }));
+const fakes = vi.hoisted(() => ({ platform: 'linux', registry: [] as unknown[], registryFails: false }));
 vi.mock('../../frame/platform/layoutMode', async (importOriginal) => {
   const real = await importOriginal<typeof import('../../frame/platform/layoutMode')>();
   // The shell's platform is read once at load; each case picks its own.
@@ -19,7 +20,11 @@ vi.mock('../../frame/platform/layoutMode', async (importOriginal) => {
 });
 vi.mock('./clinicDeviceService', async (importOriginal) => {
   const real = await importOriginal<typeof import('./clinicDeviceService')>();
-  return { ...real, ClinicDeviceService: { ...real.ClinicDeviceService, listClinicDevices: async () => fakes.registry } };
+  const listClinicDevices = async () => {
+    if (fakes.registryFails) throw new Error('registry down');
+    return fakes.registry;
+  };
+  return { ...real, ClinicDeviceService: { ...real.ClinicDeviceService, listClinicDevices } };
 });
 
 const { DevicesPage } = await import('./DevicesPage');
@@ -41,11 +46,13 @@ const row = (address: string, name: string, services = [HR]): BleDevice => ({
 let bridge: FakeBridge & { uninstall(): void };
 let store: StateStore;
 let scanChannels: number[];
+let cache: QueryClient;
 
 function mount() {
+  cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <Provider store={store}>
-      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <QueryClientProvider client={cache}>
         <ToastProvider>
           <MemoryRouter initialEntries={['/devices']}>
             <DevicesPage />
@@ -63,17 +70,11 @@ beforeEach(() => {
   window.__BLUETOOTH_INIT__ = undefined;
   fakes.platform = 'linux';
   fakes.registry = [];
+  fakes.registryFails = false;
   Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1280 });
   store = createTestStore({ user: { id: 5, email: 'support@velmora.test' }, organization: { id: 10, name: 'North Clinic', role: 'owner' } });
   bridge = installFakeBridge({ platform: 'linux', bluetoothInitialized: true });
-  scanChannels = [];
-  bridge
-    .on('plugin:gattway|scan', (args) => {
-      scanChannels.push(channelIdOf(args.onDevices));
-      return null;
-    })
-    .on('plugin:gattway|stop_scan', () => null)
-    .on('plugin:gattway|scanning_state', () => null);
+  scanChannels = recordScans(bridge);
 });
 afterEach(() => {
   cleanup();
@@ -123,6 +124,30 @@ describe('DevicesPage', () => {
     mount();
     expect(await screen.findByText('1 device in North Clinic')).toBeInTheDocument();
     expect(screen.queryByText('Bluetooth Devices')).toBeNull();
+  });
+
+  it('scans once per opening, also with a registry; the registry turning to failure and back scans nothing more', async () => {
+    fakes.registry = [{ id: 5, identifier: 'JQX600-Mock', lease: null } satisfies ClinicDevice];
+    mount();
+    expect(await screen.findByText('1 device in North Clinic')).toBeInTheDocument();
+    await waitFor(() => expect(scanChannels).toHaveLength(1));
+    act(() => bridge.send(lastScan(), [row('AA', 'JQX600-B')]));
+    for (const fails of [true, false, true]) {
+      fakes.registryFails = fails;
+      await act(() => cache.invalidateQueries());
+      await screen.findByText(fails ? 'Bluetooth Devices' : '1 device in North Clinic');
+    }
+    // The nearby list drawn again keeps what the opening's scan found, and no new scan starts.
+    expect(shownAddresses()).toEqual(['AA']);
+    expect(scanChannels).toHaveLength(1);
+  });
+
+  it('leaving the page stops its scan', async () => {
+    mount();
+    await waitFor(() => expect(scanChannels).toHaveLength(1));
+    const stops = bridge.callsOf('plugin:gattway|stop_scan').length;
+    cleanup();
+    await waitFor(() => expect(bridge.callsOf('plugin:gattway|stop_scan').length).toBe(stops + 1));
   });
 
   it('off the desktop: the page header "Devices" with "Manage your connected devices"', async () => {

@@ -3,10 +3,13 @@ import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { ClinicDevicePanel } from './ClinicDevicePanel';
 import { NearbySensors } from './NearbySensors';
+import { useDeviceScan } from './useDeviceScan';
 import './devices.css';
 
 export function DevicesPage() {
   const { isDesktopOS } = useLayoutMode();
+  // Once per opening of the page, whether the registry or the nearby list shows.
+  const search = useDeviceScan(true);
   return (
     <div className="devices-page" data-testid="devices-page">
       {isDesktopOS ? (
@@ -22,7 +25,7 @@ export function DevicesPage() {
         </PageHeader>
       )}
       <div style={{ padding: 20 }}>
-        <ClinicDevicePanel fallback={<NearbySensors />} />
+        <ClinicDevicePanel fallback={<NearbySensors search={search} />} />
       </div>
     </div>
   );

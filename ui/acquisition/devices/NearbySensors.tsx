@@ -1,32 +1,19 @@
-// The nearby-sensor list with its own scan: a fresh list at every scan, the selected sensor kept in view.
-import { useCallback, useEffect, useState } from 'react';
+// The nearby-sensor list over its owner's device search: a fresh list at every scan, the
+// selected sensor kept in view. The owner (a page, a dialog) scans when it opens, so the list
+// drawn again (the registry's refresh turning it on and off) does not scan again.
 import { useAppSelector } from '../../frame/store/storeHooks';
-import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
-import type { LinkDevice } from '../bluetooth/sensorProfile';
 import { NearbyDeviceList } from './NearbyDeviceList';
 import { withMissingSelected } from './syntheticDevice';
+import type { DeviceScan } from './useDeviceScan';
 
-/** Scans when shown and from the list's Scan button. */
-export function NearbySensors() {
-  const { scanBluetoothDevices, scanningBluetoothDevices } = useBluetoothLink();
+export function NearbySensors({ search }: { search: DeviceScan }) {
   const selected = useAppSelector((state) => state.device.device);
-  const [devices, setDevices] = useState<LinkDevice[]>([]);
-
-  const scan = useCallback(
-    (namePrefix?: string) => {
-      setDevices([]);
-      void scanBluetoothDevices(setDevices, undefined, namePrefix || undefined);
-    },
-    [scanBluetoothDevices],
-  );
-  useEffect(() => scan(), [scan]);
-
   return (
     <NearbyDeviceList
       title="Bluetooth Devices"
-      devices={withMissingSelected(devices, selected)}
-      onScanClicked={scan}
-      scanning={scanningBluetoothDevices}
+      devices={withMissingSelected(search.devices, selected)}
+      onScanClicked={search.scan}
+      scanning={search.scanning}
       connectedDeviceId={selected?.id ?? null}
     />
   );

@@ -1,6 +1,7 @@
 // Connecting a sensor of the clinic registry: find it, lease it, swap out the old link, connect.
 import { ApiError } from '../../frame/api/apiError';
 import type { ToastApi } from '../../frame/kit';
+import { sessionScope, type AnswerScope } from '../../frame/scope';
 import { clearDevice, clearLease, selectDevice, setDeviceStatus, setLease } from '../../frame/store/deviceSlice';
 import type { AppDispatch, RootState } from '../../frame/store/stateStore';
 import { failureText } from '../bluetooth/sensorProfile';
@@ -34,10 +35,12 @@ async function findAddress(deps: RegistryActionDeps, identifier: string): Promis
 }
 
 /** Resolves with the token, null to go on without one, or 'stop'. */
-async function reserve(deps: RegistryActionDeps, organizationId: number, card: ClinicDevice): Promise<string | null | 'stop'> {
+async function reserve(deps: RegistryActionDeps, scope: AnswerScope, organizationId: number, card: ClinicDevice): Promise<string | null | 'stop'> {
   try {
     return (await deps.service.acquireLease(organizationId, card.id)).token;
   } catch (error) {
+    // Signed out or switched meanwhile: the request may have been cut off, which is no reason to connect.
+    if (!scope.holds()) return 'stop';
     if (error instanceof ApiError && error.status === 409) {
       deps.toast.error(ConnectTexts.inUse(card.identifier));
       return 'stop';
@@ -51,19 +54,35 @@ async function reserve(deps: RegistryActionDeps, organizationId: number, card: C
   }
 }
 
-/** The connect of a registry card; `mark` tracks which card is connecting. */
+/**
+ * The connect of a registry card; `mark` tracks which card is connecting. It belongs to the
+ * session, user and clinic it started in: when that has ended by the time a step answers (a
+ * sign-out, a clinic switch), the connect stops there, and what it had already reached is given
+ * back (a lease it took, a link it made); nothing is selected, stored or shown.
+ */
 export async function connectRegisteredSensor(deps: RegistryActionDeps, card: ClinicDevice, mark: (id: ClinicDevice['id'] | null) => void): Promise<void> {
   const organizationId = deps.getState().auth.organization.id;
   if (organizationId === null || organizationId === undefined) return;
+  const scope = sessionScope(deps.getState);
+  // A lease can still be given back after a clinic switch; after a sign-out nobody may ask.
+  const signedIn = sessionScope();
+  const giveBack = (token: string | null) => {
+    if (token && signedIn.holds()) releaseHeldLease(deps.service, { deviceId: card.id, organizationId, token });
+  };
   mark(card.id);
   try {
     const address = await findAddress(deps, card.identifier);
+    if (!scope.holds()) return;
     if (!address) {
       deps.toast.error(ConnectTexts.notFound(card.identifier));
       return;
     }
-    const token = await reserve(deps, organizationId, card);
+    const token = await reserve(deps, scope, organizationId, card);
     if (token === 'stop') return;
+    if (!scope.holds()) {
+      giveBack(token);
+      return;
+    }
 
     const { lease, device } = deps.getState().device;
     if (lease) {
@@ -72,18 +91,31 @@ export async function connectRegisteredSensor(deps: RegistryActionDeps, card: Cl
       releaseHeldLease(deps.service, lease);
     }
     if (device) await deps.link.disconnectBluetoothDevice().catch(() => undefined);
+    if (!scope.holds()) {
+      giveBack(token);
+      return;
+    }
 
     deps.dispatch(selectDevice({ id: address, name: card.identifier, type: 'bluetooth' }));
     try {
       await deps.link.connectBluetoothDevice(address);
-      deps.dispatch(setDeviceStatus('connected'));
-      if (token) deps.dispatch(setLease({ deviceId: card.id, organizationId, token }));
     } catch (error) {
       deps.dispatch(clearDevice());
+      giveBack(token);
+      if (!scope.holds()) return;
       deps.dispatch(setDeviceStatus('error'));
-      if (token) releaseHeldLease(deps.service, { deviceId: card.id, organizationId, token });
       deps.toast.error(failureText(error));
+      return;
     }
+    if (!scope.holds()) {
+      // The link came up for a session that has ended: it goes again, with the selection and the lease.
+      deps.dispatch(clearDevice());
+      giveBack(token);
+      await deps.link.disconnectBluetoothDevice().catch((error: unknown) => console.warn('Disconnecting a sensor connected after its session ended failed:', error));
+      return;
+    }
+    deps.dispatch(setDeviceStatus('connected'));
+    if (token) deps.dispatch(setLease({ deviceId: card.id, organizationId, token }));
   } finally {
     mark(null);
     deps.refresh();
@@ -91,11 +123,14 @@ export async function connectRegisteredSensor(deps: RegistryActionDeps, card: Cl
 }
 
 /** "Disconnect" on this workstation's card; the keeper gives the lease back. */
-export function disconnectRegisteredSensor(deps: Pick<RegistryActionDeps, 'dispatch' | 'link' | 'toast'>): Promise<void> {
+export function disconnectRegisteredSensor(deps: Pick<RegistryActionDeps, 'getState' | 'dispatch' | 'link' | 'toast'>): Promise<void> {
+  const scope = sessionScope(deps.getState);
   deps.dispatch(clearDevice());
   return deps.link.disconnectBluetoothDevice().then(
     () => undefined,
-    (error: unknown) => deps.toast.error(failureText(error)),
+    (error: unknown) => {
+      if (scope.holds()) deps.toast.error(failureText(error));
+    },
   );
 }
 
@@ -103,11 +138,12 @@ export function disconnectRegisteredSensor(deps: Pick<RegistryActionDeps, 'dispa
 export async function freeRegisteredSensor(deps: Pick<RegistryActionDeps, 'getState' | 'service' | 'toast' | 'refresh'>, card: ClinicDevice): Promise<void> {
   const organizationId = deps.getState().auth.organization.id;
   if (organizationId === null || organizationId === undefined) return;
+  const scope = sessionScope(deps.getState);
   try {
     await deps.service.freeDevice(organizationId, card.id);
-    deps.toast.success(ConnectTexts.freed(card.identifier));
+    if (scope.holds()) deps.toast.success(ConnectTexts.freed(card.identifier));
   } catch (error) {
-    deps.toast.error(failureText(error));
+    if (scope.holds()) deps.toast.error(failureText(error));
   } finally {
     deps.refresh();
   }

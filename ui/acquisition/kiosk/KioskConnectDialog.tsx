@@ -5,6 +5,7 @@ import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { BluetoothDevicesDialog } from '../devices/BluetoothDevicesDialog';
 import { ClinicDevicePanel } from '../devices/ClinicDevicePanel';
 import { NearbySensors } from '../devices/NearbySensors';
+import { useDeviceScan } from '../devices/useDeviceScan';
 
 export interface KioskConnectDialogProps {
   open: boolean;
@@ -13,6 +14,8 @@ export interface KioskConnectDialogProps {
 
 export function KioskConnectDialog({ open, onClose }: KioskConnectDialogProps) {
   const { isMobile } = useLayoutMode();
+  // Each opening clears the list and scans (the phone layout's picker scans for itself).
+  const search = useDeviceScan(open && !isMobile);
 
   if (isMobile) return <BluetoothDevicesDialog open={open} onClose={onClose} />;
   return (
@@ -36,8 +39,7 @@ export function KioskConnectDialog({ open, onClose }: KioskConnectDialogProps) {
         <span className="kiosk-badge">Kiosk Mode</span>
       </div>
       <p>No device is connected. Connect one below to continue.</p>
-      {/* Mounted per opening: each one starts from an empty list and scans afresh. */}
-      {open && <ClinicDevicePanel fallback={<NearbySensors />} />}
+      {open && <ClinicDevicePanel fallback={<NearbySensors search={search} />} />}
     </Dialog>
   );
 }

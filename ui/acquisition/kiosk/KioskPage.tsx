@@ -2,6 +2,7 @@
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { AppButton, primeKeyboard, useMessageDialog } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { UserService, type UserServiceApi } from '../../frame/session/userService';
 import { setUser } from '../../frame/store/sessionSlice';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
@@ -32,12 +33,16 @@ export function KioskPage({ userService = UserService, chime }: KioskPageProps) 
   const [exitOpen, setExitOpen] = useState(false);
   const [connectOpen, setConnectOpen] = useState(!connected);
 
+  const answerScope = usePageScope();
   useEffect(() => {
+    const scope = answerScope();
     userService.getMyUser().then(
-      (user) => dispatch(setUser({ ...user })),
+      (user) => {
+        if (user && scope.holds()) dispatch(setUser({ ...user }));
+      },
       (error: unknown) => console.error('Failed to refresh the kiosk user:', error),
     );
-  }, [userService, dispatch]);
+  }, [userService, dispatch, answerScope]);
 
   useEffect(() => {
     if (!kioskMode) navigate('/dashboard', { replace: true });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { playChime, type ChimeContext } from './chime';
+import { createChime, type ChimeContext } from './chime';
 
 /** A context that records every scheduled change as text. */
 function recordingContext(startAt = 2) {
@@ -33,7 +33,7 @@ function recordingContext(startAt = 2) {
 describe('chime', () => {
   it('four sine tones 0.18 s apart, each rising to 0.25 in 0.02 s and fading to 0.001 at 0.6 s', () => {
     const { events, context } = recordingContext();
-    playChime(() => context);
+    createChime(() => context).play();
     const tone = (i: number, hz: number) => {
       const at = 2 + i * 0.18;
       return [
@@ -53,15 +53,35 @@ describe('chime', () => {
 
   it('a context that cannot be made, or fails midway, is swallowed', () => {
     expect(() =>
-      playChime(() => {
+      createChime(() => {
         throw new Error('NotAllowedError');
-      }),
+      }).play(),
     ).not.toThrow();
     const { context } = recordingContext();
     (context as unknown as { createGain: () => never }).createGain = () => {
       throw new Error('closed');
     };
-    expect(() => playChime(() => context)).not.toThrow();
-    expect(() => playChime(() => null)).not.toThrow();
+    expect(() => createChime(() => context).play()).not.toThrow();
+    expect(() => createChime(() => null).play()).not.toThrow();
+  });
+
+  it('one context for every chime, given back at close; a chime after that makes a new one', () => {
+    const made: { closed: number }[] = [];
+    const make = () => {
+      const { context } = recordingContext();
+      const entry = { closed: 0 };
+      made.push(entry);
+      return Object.assign(context, { close: async () => void (entry.closed += 1) });
+    };
+    const chime = createChime(make);
+    chime.play();
+    chime.play();
+    chime.play();
+    expect(made).toHaveLength(1);
+    chime.close();
+    chime.close();
+    expect(made.map((m) => m.closed)).toEqual([1]);
+    chime.play();
+    expect(made).toHaveLength(2);
   });
 });

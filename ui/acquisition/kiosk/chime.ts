@@ -13,6 +13,7 @@ export interface ChimeContext {
   readonly destination: AudioNode;
   createOscillator(): OscillatorNode;
   createGain(): GainNode;
+  close?(): Promise<void>;
 }
 
 function defaultContext(): ChimeContext | null {
@@ -21,27 +22,49 @@ function defaultContext(): ChimeContext | null {
   return Context ? new Context() : null;
 }
 
-/** Made when it plays (a context made earlier may be suspended before any user gesture). */
-export function playChime(makeContext: () => ChimeContext | null = defaultContext): void {
-  try {
-    const context = makeContext();
-    if (!context) return;
-    const now = context.currentTime;
-    CHIME_HZ.forEach((hz, i) => {
-      const start = now + i * CHIME_STEP_SEC;
-      const oscillator = context.createOscillator();
-      const gain = context.createGain();
-      oscillator.type = 'sine';
-      oscillator.frequency.setValueAtTime(hz, start);
-      gain.gain.setValueAtTime(0, start);
-      gain.gain.linearRampToValueAtTime(PEAK, start + ATTACK_SEC);
-      gain.gain.exponentialRampToValueAtTime(FLOOR, start + LENGTH_SEC);
-      oscillator.connect(gain);
-      gain.connect(context.destination);
-      oscillator.start(start);
-      oscillator.stop(start + LENGTH_SEC);
-    });
-  } catch {
-    // No sound is no reason to hold back the result.
-  }
+function playOn(context: ChimeContext): void {
+  const now = context.currentTime;
+  CHIME_HZ.forEach((hz, i) => {
+    const start = now + i * CHIME_STEP_SEC;
+    const oscillator = context.createOscillator();
+    const gain = context.createGain();
+    oscillator.type = 'sine';
+    oscillator.frequency.setValueAtTime(hz, start);
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(PEAK, start + ATTACK_SEC);
+    gain.gain.exponentialRampToValueAtTime(FLOOR, start + LENGTH_SEC);
+    oscillator.connect(gain);
+    gain.connect(context.destination);
+    oscillator.start(start);
+    oscillator.stop(start + LENGTH_SEC);
+  });
+}
+
+export interface Chime {
+  play(): void;
+  /** Gives the audio context back; a later `play` makes a new one. */
+  close(): void;
+}
+
+/**
+ * One audio context for every chime of its owner, made at the first chime (a context made
+ * earlier may be suspended before any user gesture) and closed with `close`.
+ */
+export function createChime(makeContext: () => ChimeContext | null = defaultContext): Chime {
+  let context: ChimeContext | null = null;
+  return {
+    play() {
+      try {
+        context ??= makeContext();
+        if (context) playOn(context);
+      } catch {
+        // No sound is no reason to hold back the result.
+      }
+    },
+    close() {
+      const closing = context;
+      context = null;
+      void closing?.close?.().catch(() => undefined);
+    },
+  };
 }

@@ -279,14 +279,52 @@ describe('outcomes', () => {
     expect(phoneField().value).toBe('');
   });
 
+  it('the page keeps one audio context for its chimes and gives it back when it goes', async () => {
+    const contexts: { closed: number }[] = [];
+    class FakeAudioContext {
+      readonly currentTime = 1;
+      readonly destination = {};
+      readonly record = { closed: 0 };
+      constructor() {
+        contexts.push(this.record);
+      }
+      createOscillator() {
+        return { type: '', frequency: { setValueAtTime() {} }, connect() {}, start() {}, stop() {} };
+      }
+      createGain() {
+        return { gain: { setValueAtTime() {}, linearRampToValueAtTime() {}, exponentialRampToValueAtTime() {} }, connect() {} };
+      }
+      async close() {
+        this.record.closed += 1;
+      }
+    }
+    vi.stubGlobal('AudioContext', FakeAudioContext);
+    try {
+      const page = renderScanPage(store, <KioskPage userService={userService} />, '/kiosk');
+      await click('Get My Score');
+      await advance(60);
+      await typePhone('5550000007');
+      await advance(10);
+      await click('Start Scan');
+      await advance(5000);
+      for (let i = 0; i < 200 && uploads().length === 0; i++) await advance(1000);
+      await advance(10);
+      expect(screen.getByText('Does this match how you feel today?')).toBeTruthy();
+      expect(contexts).toEqual([{ closed: 0 }]);
+      page.unmount();
+      expect(contexts).toEqual([{ closed: 1 }]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('a chime that throws still reaches the result', async () => {
     // The real chime swallows its own failures; a context that throws on creation must not stop the page.
-    const { playChime } = await import('./chime');
-    chime.mockImplementation(() =>
-      playChime(() => {
-        throw new Error('AudioContext refused');
-      }),
-    );
+    const { createChime } = await import('./chime');
+    const refused = createChime(() => {
+      throw new Error('AudioContext refused');
+    });
+    chime.mockImplementation(() => refused.play());
     await scanToEnd();
     expect(screen.getByText('Does this match how you feel today?')).toBeTruthy();
   });
@@ -295,7 +333,7 @@ describe('outcomes', () => {
     ['isValidScan false', { status: 201, body: { id: 5, aiInsights: { isValidScan: false, vyqScore: 10 } } }, 'This scan was not valid. Please try again.', 'welcome'],
     ['a server message', { status: 503, body: { message: 'Service is resting' } }, 'Service is resting', 'identify'],
     ['a message naming isValidScan=false', { status: 422, body: { message: 'Rejected: isValidScan=false' } }, 'Rejected: isValidScan=false', 'welcome'],
-  ])('%s: the toast, the step, and the patient, digits and tags kept', async (_, answer, toast, step) => {
+  ])('%s: the toast, the step; back on identify the patient keeps digits and tags, the welcome screen is for the next person', async (_, answer, toast, step) => {
     uploadAnswers = [answer];
     await scanToEnd(['Illness']);
     expect(toastMessages()).toContain(toast);
@@ -303,6 +341,12 @@ describe('outcomes', () => {
     if (step === 'welcome') {
       expect(screen.getByText('Your Readiness in Seconds')).toBeTruthy();
       await click('Get My Score');
+      // Nothing of the last person shows to the next: neither the number nor, once identified, the tags.
+      expect(phoneField().value).toBe('');
+      await typePhone('5550000007');
+      await advance(10);
+      expect(screen.getByRole('button', { name: 'Illness' }).getAttribute('aria-pressed')).toBe('false');
+      return;
     }
     expect(phoneField().value).toBe('555-000-0007');
     await click('Continue');

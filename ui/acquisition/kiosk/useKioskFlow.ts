@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 import { readKeyboard, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import type { Patient } from '../../frame/domain';
 import type { RootState } from '../../frame/store/stateStore';
 import { useRecordServices } from '../../records';
@@ -10,7 +11,7 @@ import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
 import type { LiveUpdate } from '../engine/types';
 import { buildScanSubmission } from '../hrv/scanSubmission';
 import { useScanEngine } from '../monitor/useScanEngine';
-import { playChime } from './chime';
+import { createChime } from './chime';
 import { checkBirthday, KIOSK, KioskTexts, sortByName, uploadErrorText, type KioskStep } from './kioskRules';
 
 export interface BirthdayCheckState {
@@ -26,12 +27,26 @@ export interface KioskFlowOptions {
   chime?: () => void;
 }
 
+/** The flow's one chime: made on its first use, closed when the page goes. */
+function usePageChime(replacement?: () => void): () => void {
+  const chime = useRef<ReturnType<typeof createChime> | null>(null);
+  useEffect(
+    () => () => {
+      chime.current?.close();
+      chime.current = null;
+    },
+    [],
+  );
+  return replacement ?? (() => (chime.current ??= createChime()).play());
+}
+
 export function useKioskFlow(options: KioskFlowOptions = {}) {
   const store = useStore<RootState>();
   const toast = useToast();
   const link = useBluetoothLink();
   const { patients: patientService, reports } = useRecordServices();
-  const chime = options.chime ?? playChime;
+  const chime = usePageChime(options.chime);
+  const answerScope = usePageScope();
 
   const [step, setStepState] = useState<KioskStep>('welcome');
   const [digits, setDigits] = useState('');
@@ -52,11 +67,9 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
   const lookupRef = useRef(false);
   const stopped = useRef(false);
   const runId = useRef(0);
-  const mounted = useRef(true);
   const countdownTimer = useRef<ReturnType<typeof setInterval> | null>(null);
   const analyzingTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
-  const setStep = (next: KioskStep) => mounted.current && setStepState(next);
   const setPatient = (next: Patient | null) => {
     patientRef.current = next;
     setPatientState(next);
@@ -65,19 +78,35 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     tagsRef.current = next;
     setTagsState(next);
   };
-  const stopNotifications = () => link.stopHeartRateNotifications().catch(() => undefined);
+  /** The welcome screen is for the next person: nothing of the last one stays (number, name, tags). */
+  const setStep = useCallback((next: KioskStep) => {
+    if (next === 'welcome') {
+      setDigits('');
+      setPhoneError('');
+      patientRef.current = null;
+      setPatientState(null);
+      setCheck(null);
+      tagsRef.current = [];
+      setTagsState([]);
+    }
+    setStepState(next);
+  }, []);
 
-  const { engine, startTicks, stopTicks } = useScanEngine({
-    targetBeats: KIOSK.targetBeats,
-    maxDurationSec: KIOSK.maxDurationSec,
-    onLiveUpdate: (update) => mounted.current && setLive(update),
-    onAbort: (reason) => {
-      stopped.current = true;
-      toast.error(reason || KioskTexts.aborted);
-      void stopNotifications();
-      setStep('identify');
+  // Leaving the page ends the engine, its tick and the sensor's stream (useScanEngine).
+  const scan = useScanEngine(
+    {
+      targetBeats: KIOSK.targetBeats,
+      maxDurationSec: KIOSK.maxDurationSec,
+      onLiveUpdate: setLive,
+      onAbort: (reason) => {
+        stopped.current = true;
+        toast.error(reason || KioskTexts.aborted);
+        void scan.closeStream();
+        setStep('identify');
+      },
     },
-  });
+    link,
+  );
 
   const clearCountdown = () => {
     if (countdownTimer.current !== null) clearInterval(countdownTimer.current);
@@ -87,15 +116,14 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     if (analyzingTimer.current !== null) clearTimeout(analyzingTimer.current);
     analyzingTimer.current = null;
   };
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
+  useEffect(
+    () => () => {
       stopped.current = true;
       clearCountdown();
       clearAnalyzing();
-    };
-  }, []);
+    },
+    [],
+  );
 
   const showPhoneError = (text: string) => {
     setPhoneError(text);
@@ -111,6 +139,7 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     setPhoneError('');
     lookupRef.current = true;
     setLookupRunning(true);
+    const scope = answerScope();
     let found: Patient[] = [];
     try {
       const organizationId = store.getState().auth.organization.id;
@@ -120,9 +149,9 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
       found = [];
     } finally {
       lookupRef.current = false;
-      if (mounted.current) setLookupRunning(false);
     }
-    if (!mounted.current) return;
+    if (!scope.holds()) return;
+    setLookupRunning(false);
     if (found.length === 0) showPhoneError(KioskTexts.notFound);
     else if (found.length === 1) {
       setPatient(found[0]);
@@ -147,7 +176,7 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
   };
 
   const upload = async () => {
-    const result = engine.getResult();
+    const result = scan.engine.getResult();
     const chosen = patientRef.current;
     if (!result || !chosen || chosen.id === null) {
       setStep('identify');
@@ -168,10 +197,11 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
       tags: tagsRef.current,
       kioskMode: true,
     });
+    const scope = answerScope();
     try {
       const session = await reports.submitScan(chosen.id, body, state.auth.organization.id as number);
       clearAnalyzing();
-      if (!mounted.current) return;
+      if (!scope.holds()) return;
       const analysis = (session?.aiInsights ?? session?.ai_insights ?? null) as Record<string, unknown> | null;
       if (analysis?.isValidScan === false) {
         toast.error(KioskTexts.invalidScan);
@@ -184,7 +214,7 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
       setStep('result');
     } catch (error) {
       clearAnalyzing();
-      if (!mounted.current) return;
+      if (!scope.holds()) return;
       const text = uploadErrorText(error);
       toast.error(text);
       setStep(text.includes(KioskTexts.invalidMarker) ? 'welcome' : 'identify');
@@ -195,32 +225,23 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     const run = ++runId.current;
     setLive(null);
     stopped.current = false;
-    engine.start();
+    scan.startEngine();
     const device = store.getState().device.device;
     if (device?.type !== 'bluetooth') {
-      engine.stop();
+      scan.engine.stop();
       setStep('identify');
       return;
     }
     try {
-      await link.startHeartRateNotifications(
-        (packet) => {
-          if (engine.isScanning()) engine.markConnected();
-          engine.ingest(packet);
-        },
-        () => undefined,
-      );
+      await scan.openStream(() => undefined);
     } catch {
       // No packets follow; the engine's calibration limit ends the attempt.
     }
-    if (run !== runId.current || stopped.current) {
-      // Reset while subscribing: the subscription that just came up must not outlive it.
-      void stopNotifications();
-      return;
-    }
-    engine.markConnected();
-    startTicks(() => {
-      void stopNotifications();
+    // Reset while subscribing: the reset closed the stream (and closes one that comes up late).
+    if (run !== runId.current || stopped.current) return;
+    scan.engine.markConnected();
+    scan.startTicks(() => {
+      void scan.closeStream();
       if (!stopped.current) void upload();
     });
   };
@@ -229,9 +250,9 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     stopped.current = true;
     runId.current++;
     clearCountdown();
-    engine.stop();
-    stopTicks();
-    void link.stopHeartRateNotifications().catch(() => undefined);
+    scan.engine.stop();
+    scan.stopTicks();
+    void scan.closeStream();
     setDigits('');
     setPhoneError('');
     setPatient(null);
@@ -243,7 +264,7 @@ export function useKioskFlow(options: KioskFlowOptions = {}) {
     setLive(null);
     setCountdown(0);
     setStep('welcome');
-  }, [engine, stopTicks, link]);
+  }, [scan, setStep]);
 
   const startCountdown = () => {
     clearCountdown();

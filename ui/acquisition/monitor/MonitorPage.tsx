@@ -4,9 +4,10 @@ import { useNavigate } from 'react-router';
 import { useStore } from 'react-redux';
 import { AppButton, FormField, TabBarSpacer, useMessageDialog, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
+import { usePageScope } from '../../frame/scope';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { selectChosenPatient, setPatient } from '../../frame/store/deviceSlice';
-import { clearKeptScan, type KeptScan } from '../../frame/store/keptScanSlice';
+import { clearKeptScan, keepScan, type KeptScan } from '../../frame/store/keptScanSlice';
 import type { Patient } from '../../frame/domain';
 import type { RootState } from '../../frame/store/stateStore';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
@@ -15,7 +16,7 @@ import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
 import { BluetoothDevicesDialog } from '../devices/BluetoothDevicesDialog';
 import { effectiveScanDuration } from '../devices/scanDurationRule';
 import type { LiveUpdate } from '../engine/types';
-import { buildScanSubmission, deviceModelFor } from '../hrv/scanSubmission';
+import { buildScanSubmission, deviceModelFor, type DeviceModel } from '../hrv/scanSubmission';
 import { LiveEcgSweep } from '../sweep/LiveEcgSweep';
 import { HealthIndexRings } from './HealthIndexRings';
 import { DynamicsCard, RhythmogramCard } from './MonitorCharts';
@@ -25,7 +26,7 @@ import { PatientPicker } from './PatientPicker';
 import { ScanOverlay } from './ScanOverlay';
 import { TagsField } from './TagsField';
 import { useKeptScanUpload } from './useKeptScanUpload';
-import { useScanEngine } from './useScanEngine';
+import { useScanEngine, type ScanLimits } from './useScanEngine';
 import './monitor.css';
 
 export const MonitorTexts = {
@@ -38,9 +39,14 @@ export const MonitorTexts = {
   discardTitle: 'Discard this scan?',
   discardMessage: 'The scan that could not be uploaded will be lost.',
   replaceMessage: 'Starting a new scan discards the scan that could not be uploaded.',
+  keptPatientGone: 'The patient chosen for this scan is no longer selected, so the scan was not uploaded. Send it again or discard it.',
+  keptClinicGone: 'The clinic changed during the scan, so the scan was not uploaded. Send it again or discard it in that clinic.',
 } as const;
 
 const COUNTDOWN_SECONDS = 5;
+
+/** The engine's limits for a mode: 300 beats, within 90 s ("Now") or 600 s ("Core"). */
+const limitsFor = (mode: DeviceModel): ScanLimits => ({ targetBeats: 300, maxDurationSec: mode === 'Now' ? 90 : 600 });
 
 interface Dynamics {
   series: readonly DynamicsPoint[];
@@ -64,8 +70,12 @@ export function MonitorPage() {
   const organizationId = useAppSelector((s) => s.auth.organization.id);
   const setting = useAppSelector((s) => s.auth.hrSessionDuration);
   const user = useAppSelector((s) => s.auth.user);
-  const kept = useAppSelector((s) => s.keptScan.scan);
-  const mode = deviceModelFor(effectiveScanDuration(setting, user));
+  // A scan kept for another user or clinic is not this page's to show.
+  const kept = useAppSelector((s) => {
+    const scan = s.keptScan.scan;
+    return scan && scan.organizationId === s.auth.organization.id && scan.userId === (s.auth.user.id ?? null) ? scan : null;
+  });
+  const modeNow = deviceModelFor(effectiveScanDuration(setting, user));
 
   const [patients, setPatients] = useState<Patient[]>([]);
   const [patientsLoading, setPatientsLoading] = useState(false);
@@ -86,16 +96,24 @@ export function MonitorPage() {
   const runId = useRef(0);
   // Taken at scan start: the device may be gone by the time the body is built.
   const scanDevice = useRef<{ id: string; name: string; type: string } | null>(null);
+  // Taken at Start: the scan's mode, and whom it is for (the patient, the clinic, the user).
+  const scanMode = useRef<DeviceModel>(modeNow);
+  const scanFor = useRef<{ patientId: number | string; patientName: string; organizationId: number | string; userId: number | string | null } | null>(null);
+  const answerScope = usePageScope();
 
-  const { engine, startTicks, stopTicks } = useScanEngine({
-    targetBeats: 300,
-    maxDurationSec: mode === 'Now' ? 90 : 600,
-    onLiveUpdate: (update) => {
-      setLive(update);
-      setDynamics((d) => nextDynamics(d.series, d.lastSecond, update));
+  const scan = useScanEngine(
+    {
+      ...limitsFor(modeNow),
+      onLiveUpdate: (update) => {
+        setLive(update);
+        setDynamics((d) => nextDynamics(d.series, d.lastSecond, update));
+      },
+      onAbort: (reason) => toast.error(`Scan aborted: ${reason}`),
     },
-    onAbort: (reason) => toast.error(`Scan aborted: ${reason}`),
-  });
+    link,
+  );
+  // While a scan runs (or counts down) the screen follows the mode it was started in.
+  const mode = scanActive || countdown > 0 ? scanMode.current : modeNow;
 
   const markActive = (active: boolean) => {
     scanActiveRef.current = active;
@@ -104,17 +122,14 @@ export function MonitorPage() {
 
   useEffect(() => {
     if (organizationId === null || organizationId === undefined) return;
-    let live = true;
+    const scope = answerScope();
     setPatientsLoading(true);
     patientService
       .getAllPatients(organizationId)
-      .then((list) => live && setPatients([...list].sort((a, b) => a.full_name.localeCompare(b.full_name))))
-      .catch(() => live && (toast.error(MonitorTexts.patientsFailed), setPatients([])))
-      .finally(() => live && setPatientsLoading(false));
-    return () => {
-      live = false;
-    };
-  }, [organizationId, patientService, toast]);
+      .then((list) => scope.holds() && setPatients([...list].sort((a, b) => a.full_name.localeCompare(b.full_name))))
+      .catch(() => scope.holds() && (toast.error(MonitorTexts.patientsFailed), setPatients([])))
+      .finally(() => scope.holds() && setPatientsLoading(false));
+  }, [organizationId, patientService, toast, answerScope]);
 
   const clearFigures = () => {
     setLive(null);
@@ -122,60 +137,58 @@ export function MonitorPage() {
     upload.reset();
   };
 
-  const stopNotifications = () => link.stopHeartRateNotifications().catch(() => undefined);
-
   const finishScan = () => {
-    if (scanDevice.current?.type === 'bluetooth') void stopNotifications();
+    void scan.closeStream();
     if (stoppedByUser.current) return;
     markActive(false);
-    const result = engine.getResult();
-    const state = store.getState();
-    const chosen = state.device.patient;
-    const organizationId = state.auth.organization.id;
-    if (!result || chosen.id === null || organizationId === null || organizationId === undefined) return;
+    const result = scan.engine.getResult();
+    const asked = scanFor.current;
+    if (!result || !asked) return;
     // Built once: a resend posts exactly this body.
     const body = buildScanSubmission({
       result,
       deviceName: scanDevice.current?.name ?? '',
-      deviceModel: mode,
+      deviceModel: scanMode.current,
       now: new Date(),
       description: form.current.description,
       tags: form.current.tags,
     });
-    const scan: KeptScan = {
-      patientId: chosen.id,
-      patientName: chosen.full_name,
-      organizationId,
-      userId: state.auth.user.id ?? null,
-      body: body as unknown as Record<string, unknown>,
-      keptAt: new Date().toISOString(),
-    };
-    void upload.send(scan);
+    const finished: KeptScan = { ...asked, body: body as unknown as Record<string, unknown>, keptAt: new Date().toISOString() };
+    // The scan is for whom it was started; when that patient or clinic is no longer chosen it is
+    // kept (as after a failed upload) rather than posted for someone else, or lost.
+    const state = store.getState();
+    const gone =
+      state.auth.organization.id !== asked.organizationId
+        ? MonitorTexts.keptClinicGone
+        : state.device.patient.id !== asked.patientId
+          ? MonitorTexts.keptPatientGone
+          : null;
+    if (gone) {
+      dispatch(keepScan(finished));
+      toast.warning(gone);
+      return;
+    }
+    void upload.send(finished);
   };
 
   const beginScan = async () => {
     const run = ++runId.current;
     markActive(true);
-    engine.start();
+    scan.startEngine(limitsFor(scanMode.current));
     const selected = store.getState().device.device;
     scanDevice.current = selected ? { ...selected } : null;
     if (selected?.type !== 'bluetooth') {
       toast.error(MonitorTexts.noMonitor);
       markActive(false);
-      engine.stop();
+      scan.engine.stop();
       return;
     }
-    await link.startHeartRateNotifications(
-      (packet) => {
-        if (engine.isScanning()) engine.markConnected();
-        engine.ingest(packet);
-      },
-      (message) => toast.error(message),
-    );
-    // Stopped, aborted or replaced while subscribing.
-    if (run !== runId.current || !scanActiveRef.current) return;
-    engine.markConnected();
-    startTicks(finishScan);
+    const scope = answerScope();
+    await scan.openStream((message) => toast.error(message));
+    // Stopped, aborted, replaced or left while subscribing.
+    if (run !== runId.current || !scanActiveRef.current || !scope.holds()) return;
+    scan.engine.markConnected();
+    scan.startTicks(finishScan);
   };
 
   const countdownTimer = useRef<ReturnType<typeof setInterval> | null>(null);
@@ -188,6 +201,13 @@ export function MonitorPage() {
 
   const startCountdown = () => {
     stoppedByUser.current = false;
+    const state = store.getState();
+    const chosen = state.device.patient;
+    scanMode.current = deviceModelFor(effectiveScanDuration(state.auth.hrSessionDuration, state.auth.user));
+    scanFor.current =
+      chosen.id === null || state.auth.organization.id === null || state.auth.organization.id === undefined
+        ? null
+        : { patientId: chosen.id, patientName: chosen.full_name, organizationId: state.auth.organization.id, userId: state.auth.user.id ?? null };
     clearFigures();
     let left = COUNTDOWN_SECONDS;
     setCountdown(left);
@@ -235,34 +255,24 @@ export function MonitorPage() {
   const stop = () => {
     stoppedByUser.current = true;
     runId.current++;
-    engine.stop();
-    stopTicks();
-    if (scanDevice.current?.type === 'bluetooth' && link.isReceivingData) void stopNotifications();
+    scan.engine.stop();
+    scan.stopTicks();
+    void scan.closeStream();
     toast.warning(MonitorTexts.stopped);
     markActive(false);
     clearFigures();
   };
 
-  // Leaving the page mid-scan abandons the scan: nothing reads or uploads it any more, so the
-  // engine and the sensor's stream end with it.
-  const abandon = useRef<() => void>(() => undefined);
-  abandon.current = () => {
-    if (!scanActiveRef.current) return;
-    runId.current++;
-    engine.stop();
-    if (scanDevice.current?.type === 'bluetooth') void stopNotifications();
-  };
-  useEffect(() => () => abandon.current(), []);
-
   // The sensor going away or changing mid-scan ends the scan; its partial result is not uploaded.
+  // (Leaving the page mid-scan ends the engine, its tick and the stream in useScanEngine.)
   useEffect(() => {
-    if (!scanActiveRef.current || !engine.isScanning() || !scanDevice.current) return;
+    if (!scanActiveRef.current || !scan.engine.isScanning() || !scanDevice.current) return;
     if (device?.id === scanDevice.current.id) return;
     stoppedByUser.current = true;
     runId.current++;
-    stopTicks();
-    engine.stop();
-    void stopNotifications();
+    scan.stopTicks();
+    scan.engine.stop();
+    void scan.closeStream();
     toast.error(`Scan aborted: ${MonitorTexts.sensorLost}`);
     markActive(false);
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the connected sensor ends the scan; the refs and handlers read current values

@@ -1,6 +1,7 @@
 // "/super-monitor": the acquisition tuning page; the engine at its defaults, a plain chart and every result field.
 import { useEffect, useRef, useState } from 'react';
 import { AppButton, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { useAppSelector } from '../../frame/store/storeHooks';
 import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
@@ -47,11 +48,16 @@ export function SuperMonitorPage() {
   const [dialogOpen, setDialogOpen] = useState(false);
   const canvasRef = useRef<HTMLCanvasElement | null>(null);
 
-  const { engine, startTicks, stopTicks } = useScanEngine({
-    onLiveUpdate: setLive,
-    onResult: setResult,
-    onAbort: (reason) => toast.error(`Scan aborted: ${reason}`),
-  });
+  // Leaving the page mid-scan ends the engine, its tick and the sensor's stream (useScanEngine).
+  const scan = useScanEngine(
+    {
+      onLiveUpdate: setLive,
+      onResult: setResult,
+      onAbort: (reason) => toast.error(`Scan aborted: ${reason}`),
+    },
+    link,
+  );
+  const answerScope = usePageScope();
 
   const status = engineeringStatus(live);
   const phase = live?.phase ?? 'idle';
@@ -61,36 +67,36 @@ export function SuperMonitorPage() {
     if (ctx) drawEngineeringChart(ctx, live?.ecgDisplay ?? [], status, live?.contact ?? 'WAITING');
   }, [live, status]);
 
-  const stopNotifications = () => link.stopHeartRateNotifications().catch(() => undefined);
-
   const start = async () => {
     if (!device) {
       setDialogOpen(true);
       return;
     }
     setResult(null);
-    engine.start();
+    scan.startEngine();
+    const scope = answerScope();
     try {
-      await link.startHeartRateNotifications(
-        (packet) => {
-          if (engine.getPhase() === 'connecting') engine.markConnected();
-          engine.ingest(packet);
-        },
-        (message) => toast.error(message),
-      );
-      engine.markConnected();
+      await scan.openStream((message) => toast.error(message));
+      if (!scope.holds()) return;
+      scan.engine.markConnected();
     } catch (error) {
+      if (!scope.holds()) return;
       toast.error(errorText(error));
-      engine.stop();
+      scan.engine.stop();
       return;
     }
-    startTicks(() => void stopNotifications());
+    scan.startTicks(() => void scan.closeStream());
+  };
+
+  const disconnect = () => {
+    const scope = answerScope();
+    link.disconnectBluetoothDevice().catch((error: unknown) => scope.holds() && toast.error(errorText(error)));
   };
 
   const stop = () => {
-    engine.stop();
-    stopTicks();
-    void stopNotifications();
+    scan.engine.stop();
+    scan.stopTicks();
+    void scan.closeStream();
   };
 
   let buttons;
@@ -99,7 +105,7 @@ export function SuperMonitorPage() {
     buttons = (
       <>
         <AppButton onClick={() => void start()}>Start scan</AppButton>
-        <AppButton severity="secondary" className="app-button-text" onClick={() => void link.disconnectBluetoothDevice().catch((e) => toast.error(errorText(e)))}>
+        <AppButton severity="secondary" className="app-button-text" onClick={disconnect}>
           Disconnect
         </AppButton>
       </>

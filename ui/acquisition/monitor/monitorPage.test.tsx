@@ -3,17 +3,19 @@ import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { clearDevice, selectDevice, setDeviceStatus, setPatient } from '../../frame/store/deviceSlice';
+import { clearDevice, clearPatient, selectDevice, setDeviceStatus, setPatient } from '../../frame/store/deviceSlice';
 import { buildPatient } from '../../frame/domain';
-import { setHrSessionDuration } from '../../frame/store/sessionSlice';
+import { setHrSessionDuration, setUser } from '../../frame/store/sessionSlice';
 import type { StateStore } from '../../frame/store/stateStore';
 import { channelIdOf, installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
+import { beginSession, endSession } from '../../frame/scope';
 import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
 import { createDeviceCleanup } from '../bluetooth/cleanupDeviceOnSignOut';
 import { DEMO_ADDRESS, LinkTexts } from '../bluetooth/sensorProfile';
 import { RozevAzuriro } from '../engine/rozevAzuriro';
 import { renderScanPage, TEST_API } from '../testing/scanPageHarness';
-import { MonitorPage } from './MonitorPage';
+import { MonitorPage, MonitorTexts } from './MonitorPage';
+import { NO_REPORT_TEXT } from './useKeptScanUpload';
 
 // Whole scans of simulated minutes run many ticks; give them room on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -239,14 +241,20 @@ describe('kept scan', () => {
 
   it('an upload answered 401 signs out and keeps nothing for whoever signs in next', async () => {
     answers = [{ status: 401, body: { message: 'Session invalid' } }];
-    // As in the window: the sign-out's clean-up runs before the failure reaches the page.
+    // As in the window: the sign-out ends the session and its clean-up runs before the failure
+    // reaches the page (the sign-in page shows the server's message, not this page).
     const cleanupAtSignOut = createDeviceCleanup({ getState: store.getState, dispatch: store.dispatch, disconnect: async () => undefined });
-    const identity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut: () => cleanupAtSignOut() };
+    beginSession();
+    const signOut = () => {
+      endSession();
+      return cleanupAtSignOut();
+    };
+    const identity = { ready: async () => undefined, hasUser: () => true, freshIdToken: async () => 't', signOut };
     renderScanPage(store, <StrictMode><MonitorPage /></StrictMode>, '/monitor', identity);
     await click('Start Scan');
     for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
     await advance(100);
-    expect(toastMessages()).toContain('Session invalid');
+    expect(toastMessages()).not.toContain('Session invalid');
     expect(store.getState().keptScan.scan).toBeNull();
     expect(screen.queryByText('Scan not uploaded')).toBeNull();
   });
@@ -418,5 +426,69 @@ describe('a lost sensor', () => {
     expect(bridge.callsOf('plugin:gattway|unsubscribe').length).toBeGreaterThan(before);
     expect(posts()).toHaveLength(0);
     expect(screen.getByRole('button', { name: 'Start Scan' })).toBeTruthy();
+  });
+});
+
+describe('a scan whose end finds things changed', () => {
+  it('the chosen patient gone when the scan ends: kept as a failed upload is, and the toast says why', async () => {
+    const getResult = RozevAzuriro.prototype.getResult;
+    vi.spyOn(RozevAzuriro.prototype, 'getResult').mockImplementation(function (this: RozevAzuriro) {
+      const result = getResult.call(this);
+      if (result) store.dispatch(clearPatient());
+      return result;
+    });
+    mount();
+    await click('Start Scan');
+    for (let i = 0; i < 200 && !store.getState().keptScan.scan; i++) await advance(1000);
+    expect(posts()).toHaveLength(0);
+    expect(store.getState().keptScan.scan).toMatchObject({ patientId: 7, patientName: 'Ann Lee', organizationId: 1, userId: 70 });
+    expect(toastMessages()).toContain(MonitorTexts.keptPatientGone);
+    expect(screen.getByText('Scan not uploaded')).toBeTruthy();
+  });
+
+  it.each<[string, unknown, number | null]>([
+    ['an id as text', { id: '501', aiInsights: { vyqScore: 70, metrics: {} } }, 501],
+    ['no id', { aiInsights: { vyqScore: 70, metrics: {} } }, null],
+    ['an id that is no number', { id: 'R-501' }, null],
+  ])('an answer with %s: the report opens, or the layer ends with a toast and nothing is kept', async (_name, body, reportId) => {
+    answers = [{ status: 201, body }];
+    mount();
+    await click('Start Scan');
+    for (let i = 0; i < 200 && posts().length === 0; i++) await advance(1000);
+    await advance(3000);
+    expect(posts()).toHaveLength(1);
+    expect(store.getState().keptScan.scan).toBeNull();
+    if (reportId !== null) {
+      expect(location()).toBe(`/reports?reportId=${reportId}`);
+      return;
+    }
+    expect(screen.queryByTestId('scan-overlay')).toBeNull();
+    expect(toastMessages()).toContain(NO_REPORT_TEXT);
+    expect(location()).toBe('/monitor');
+    expect(screen.getByRole('button', { name: 'Start Scan' })).not.toBeDisabled();
+  });
+
+  it('the mode in force at Start sets the limits and the body, though the role changes during the scan', async () => {
+    demoStore({ id: 70, email: 'demo@clinic.test', system_role: 'user' });
+    store.dispatch(setHrSessionDuration(240));
+    const started = vi.spyOn(RozevAzuriro.prototype, 'start');
+    mount();
+    expect(screen.getByText('90 Sec Duration · Source: BLUETOOTH')).toBeTruthy();
+    // Re-read as a tester now: the next Start is a "Core" scan.
+    act(() => {
+      store.dispatch(setUser({ id: 70, email: 'demo@clinic.test', system_role: 'tester' }));
+    });
+    expect(screen.getByText('300 Heart Beat Duration · Source: BLUETOOTH')).toBeTruthy();
+    await click('Start Scan');
+    // And back to "user" during the countdown and the scan: the scan stays "Core".
+    act(() => {
+      store.dispatch(setUser({ id: 70, email: 'demo@clinic.test', system_role: 'user' }));
+    });
+    await advance(5000);
+    const engine = started.mock.contexts.at(-1) as unknown as { options: { maxDurationSec: number } };
+    expect(engine.options.maxDurationSec).toBe(600);
+    expect(screen.getByText('300 Heart Beat Duration · Source: BLUETOOTH')).toBeTruthy();
+    for (let i = 0; i < 600 && posts().length === 0; i++) await advance(1000);
+    expect((posts()[0].body as { device_model: string }).device_model).toBe('Core');
   });
 });

@@ -1,7 +1,8 @@
 // Posting a scan body for its patient and clinic, one request at a time; a failure keeps the body for a resend.
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 import { useToast } from '../../frame/kit';
+import { sessionScope, usePageScope } from '../../frame/scope';
 import { clearKeptScan, keepScan, setScanSending, type KeptScan } from '../../frame/store/keptScanSlice';
 import type { RootState } from '../../frame/store/stateStore';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
@@ -14,9 +15,12 @@ import type { OverlayStage } from './ScanOverlay';
 /** The overlay turns from "uploading" to "analyzing" when the answer takes longer than this. */
 export const ANALYZING_AFTER_MS = 1500;
 
+/** The service took the scan but named no report to open. */
+export const NO_REPORT_TEXT = 'The scan was uploaded, but no report came back to open. Find it on the Reports page.';
+
 export interface UploadOutcome {
   score: number | null;
-  reportId: number | null;
+  reportId: number;
   health: HealthIndex[];
 }
 
@@ -25,9 +29,16 @@ export function useKeptScanUpload() {
   const dispatch = useAppDispatch();
   const store = useStore<RootState>();
   const toast = useToast();
+  const answerScope = usePageScope();
   const [stage, setStage] = useState<OverlayStage | null>(null);
   const [outcome, setOutcome] = useState<UploadOutcome | null>(null);
   const sending = useAppSelector((s) => s.keptScan.sending);
+  const analyzing = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const stopAnalyzing = () => {
+    if (analyzing.current !== null) clearTimeout(analyzing.current);
+    analyzing.current = null;
+  };
+  useEffect(() => stopAnalyzing, []);
 
   const send = useCallback(
     async (scan: KeptScan): Promise<void> => {
@@ -35,32 +46,41 @@ export function useKeptScanUpload() {
       // the store, so a visit of the page after leaving one mid-request sees it too.
       if (store.getState().keptScan.sending) return;
       dispatch(setScanSending(true));
-      const clearings = store.getState().keptScan.clearings;
+      // The screen answers to this page; what is kept answers to the session (the scan names its
+      // own patient, clinic and user, so a page left meanwhile still keeps it).
+      const page = answerScope();
+      const session = sessionScope();
       setOutcome(null);
       setStage('uploading');
-      const analyzing = setTimeout(() => setStage((s) => (s === 'uploading' ? 'analyzing' : s)), ANALYZING_AFTER_MS);
+      stopAnalyzing();
+      analyzing.current = setTimeout(() => setStage((s) => (s === 'uploading' ? 'analyzing' : s)), ANALYZING_AFTER_MS);
       try {
-        const session = await reports.submitScan(scan.patientId, scan.body as unknown as ScanSubmission, scan.organizationId);
-        clearTimeout(analyzing);
-        dispatch(clearKeptScan());
-        const insights = session?.aiInsights ?? session?.ai_insights ?? null;
-        setOutcome({
-          score: readLenientNumber(insights?.vyqScore) ?? null,
-          reportId: typeof session?.id === 'number' ? session.id : null,
-          health: healthIndexes(insights?.metrics),
-        });
+        const answer = await reports.submitScan(scan.patientId, scan.body as unknown as ScanSubmission, scan.organizationId);
+        stopAnalyzing();
+        // The service has the scan: it is never kept for a second upload.
+        if (session.holds()) dispatch(clearKeptScan());
+        if (!page.holds()) return;
+        const insights = answer?.aiInsights ?? answer?.ai_insights ?? null;
+        const reportId = readLenientNumber(answer?.id);
+        if (reportId === undefined) {
+          setStage(null);
+          toast.warning(NO_REPORT_TEXT);
+          return;
+        }
+        setOutcome({ score: readLenientNumber(insights?.vyqScore) ?? null, reportId, health: healthIndexes(insights?.metrics) });
         setStage('completed');
       } catch (error) {
-        clearTimeout(analyzing);
+        stopAnalyzing();
+        // A failure that signed the user out (or came after a sign-out) leaves nothing behind.
+        if (session.holds()) dispatch(keepScan(scan));
+        if (!page.holds()) return;
         setStage(null);
         toast.error(errorText(error));
-        // A failure that signed the user out (or came after a sign-out) leaves nothing behind.
-        if (store.getState().keptScan.clearings === clearings) dispatch(keepScan(scan));
       } finally {
         dispatch(setScanSending(false));
       }
     },
-    [reports, dispatch, store, toast],
+    [reports, dispatch, store, toast, answerScope],
   );
 
   const reset = useCallback(() => {

@@ -3,6 +3,7 @@
 import { AppConfig, apiBases } from '../config/settings';
 import { identity } from '../identity/identityService';
 import { identityErrorCode, signInErrorMessage } from '../identity/signInErrorText';
+import { sessionSignal } from '../scope/answerScope';
 import { ApiError, GENERIC_FAILURE_TEXT, NETWORK_FAILURE_TEXT, type JsonObject } from './apiError';
 import { isAuthRoute, setSignInNotice } from './signInNotice';
 
@@ -136,11 +137,13 @@ export interface ApiClientOptions {
 
 export function createApiClient(options: ApiClientOptions): Api {
   const send = async <T>(method: Method, path: string, body: unknown, query?: Query): Promise<T> => {
+    // A sign-out stops the request (its answer would be dropped anyway), also one still waiting for its token.
+    const signal = sessionSignal();
     const token = await tokenFor(options.identity);
     const target = buildPath(path, query);
     const headers: Record<string, string> = { 'Content-Type': 'application/json' };
     if (token) headers.Authorization = `Bearer ${token}`;
-    const init: RequestInit = { method, headers };
+    const init: RequestInit = { method, headers, signal };
     if ((method === 'POST' || method === 'PUT') && body !== undefined && body !== null) init.body = JSON.stringify(body);
 
     let status: number;

@@ -13,4 +13,4 @@ export {
   storedPatient,
   patientFromStored,
 } from './patient';
-export type { ServerRecord } from './serverRecord';
+export { type ServerRecord, isEmptyAnswer } from './serverRecord';

@@ -90,6 +90,7 @@ function ClinicScreen({ page }: { page: WelcomeApi }) {
   const [sending, setSending] = useState(false);
   const [banner, setBanner] = useState('');
   const field = (key: keyof ClinicForm) => (text: string) => setForm((f) => ({ ...f, [key]: text }));
+  const locked = sending || page.clinicCreated;
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -108,16 +109,16 @@ function ClinicScreen({ page }: { page: WelcomeApi }) {
       testId="clinic-page"
       compactHeader
       title="Set up your clinic"
-      onBack={sending ? undefined : page.backToChoose}
+      onBack={sending || page.clinicCreated ? undefined : page.backToChoose}
       content={
         <form className="auth-content" onSubmit={(e) => void submit(e)} noValidate>
           <AuthErrorBanner message={banner} />
-          <AuthField label="Clinic name" required value={form.name} onChangeText={field('name')} disabled={sending} />
-          <AuthField label="Your name" value={form.ownerName} onChangeText={field('ownerName')} disabled={sending} autoComplete="name" />
-          <AuthField label="Street address" value={form.address} onChangeText={field('address')} disabled={sending} autoComplete="street-address" />
-          <AuthField label="City" value={form.city} onChangeText={field('city')} disabled={sending} />
-          <UsStateSelect id="clinic-state" value={form.state} onChange={field('state')} placeholder="Select" disabled={sending} />
-          <AuthField label="ZIP code" inputMode="numeric" value={form.zip} onChangeText={field('zip')} disabled={sending} autoComplete="postal-code" />
+          <AuthField label="Clinic name" required value={form.name} onChangeText={field('name')} disabled={locked} />
+          <AuthField label="Your name" value={form.ownerName} onChangeText={field('ownerName')} disabled={locked} autoComplete="name" />
+          <AuthField label="Street address" value={form.address} onChangeText={field('address')} disabled={locked} autoComplete="street-address" />
+          <AuthField label="City" value={form.city} onChangeText={field('city')} disabled={locked} />
+          <UsStateSelect id="clinic-state" value={form.state} onChange={field('state')} placeholder="Select" disabled={locked} />
+          <AuthField label="ZIP code" inputMode="numeric" value={form.zip} onChangeText={field('zip')} disabled={locked} autoComplete="postal-code" />
           <AuthField label="Country" value={CLINIC_COUNTRY} onChangeText={() => undefined} readOnly disabled />
           <AuthButton type="submit" busy={sending}>
             Create clinic

@@ -328,4 +328,24 @@ describe('/auth/welcome', () => {
     expect(harness.referral.cleared).toBe(true);
     expect(harness.session.store.getState().auth.organization).toEqual({ id: 30, name: 'South Clinic', role: 'owner' });
   });
+
+  it('a clinic created but not entered is only entered again: one POST, whatever the presses', async () => {
+    answer('GET /api/user/organizations', { body: [] });
+    answer('GET /v2/invitations/mine', { body: [] });
+    answer('POST /v2/organizations', { body: { organizationId: 30 } });
+    openWelcome(createAuthHarness({ user: { displayName: 'Eve Park' } }));
+    await userEvent.click(await screen.findByRole('button', { name: /I own a clinic/ }));
+    await userEvent.type(screen.getByLabelText(/Clinic name/), 'South Clinic');
+    // Entering fails: the memberships cannot be read.
+    answer('GET /api/user/organizations', { status: 503, body: { message: 'Try again soon' } });
+    await userEvent.click(screen.getByRole('button', { name: 'Create clinic' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Try again soon');
+    expect(screen.getByLabelText(/Clinic name/)).toBeDisabled();
+    await userEvent.click(screen.getByRole('button', { name: 'Create clinic' }));
+    await waitFor(() => expect(seen.filter((s) => s.path === '/api/user/organizations').length).toBe(3));
+    answer('GET /api/user/organizations', { body: [{ organization: { id: 30, name: 'South Clinic' }, role: 'owner' }] });
+    await userEvent.click(screen.getByRole('button', { name: 'Create clinic' }));
+    await waitFor(() => expect(where()).toBe('/dashboard'));
+    expect(seen.filter((s) => s.path === '/v2/organizations')).toHaveLength(1);
+  });
 });

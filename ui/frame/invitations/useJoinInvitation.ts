@@ -15,6 +15,8 @@ import {
   markJoinSwitch,
   savePendingJoin,
 } from '../session/pendingJoinStore';
+import { bothHold, sessionScope } from '../scope/answerScope';
+import { useMountScope } from '../scope/usePageScope';
 import { useSessionActions } from '../session/useSessionActions';
 import { useAppSelector } from '../store/storeHooks';
 import type { Invitation } from './invitationService';
@@ -54,10 +56,12 @@ export function useJoinInvitation(token: string | null) {
   const leaveRef = useRef(leave);
   leaveRef.current = leave;
   const signedInAs = () => identity.currentUser()?.email ?? null;
+  const mountScope = useMountScope();
 
-  useOnOpen(async () => {
+  useOnOpen(async (scope) => {
     if (token === null) return;
     await identity.ready();
+    if (!scope.holds()) return;
     if (!identity.currentUser()) {
       savePendingJoin(token);
       void navigate('/auth/login', { replace: true });
@@ -66,8 +70,10 @@ export function useJoinInvitation(token: string | null) {
     clearPendingJoin();
     const switching = consumeJoinSwitch(token);
     try {
-      setState({ kind: 'ready', invitation: await invitations.getInvitation(token) });
+      const invitation = await invitations.getInvitation(token);
+      if (scope.holds()) setState({ kind: 'ready', invitation });
     } catch (error) {
+      if (!scope.holds()) return;
       if (isEmailNotVerified(error)) {
         savePendingJoin(token);
         void navigate('/auth/verify-email', { replace: true });
@@ -94,16 +100,19 @@ export function useJoinInvitation(token: string | null) {
 
   const answer = async (which: 'accept' | 'decline') => {
     if (token === null || running) return;
+    const scope = bothHold(mountScope(), sessionScope());
     setRunning(which);
     setBanner('');
     try {
       if (which === 'accept') {
-        await enter(await invitations.acceptInvitation(token));
+        const organizationId = await invitations.acceptInvitation(token);
+        if (scope.holds()) await enter(organizationId);
       } else {
         await invitations.declineInvitation(token);
-        leave();
+        if (scope.holds()) leaveRef.current();
       }
     } catch (error) {
+      if (!scope.holds()) return;
       setBanner(messageOr(error, ANSWER_FAILED_TEXT));
       setRunning(null);
     }

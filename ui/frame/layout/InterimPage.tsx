@@ -1,16 +1,15 @@
 // Plain pages for routes whose screens are not built yet; each shows the running version.
 import { useEffect, useState, type ReactNode } from 'react';
 import { getAppVersion } from '../platform/platformInfo';
+import { useMountScope } from '../scope/usePageScope';
 
 export function AppVersionLine() {
   const [version, setVersion] = useState<string | null>(null);
+  const mountScope = useMountScope();
   useEffect(() => {
-    let live = true;
-    void getAppVersion().then((v) => live && setVersion(v));
-    return () => {
-      live = false;
-    };
-  }, []);
+    const scope = mountScope();
+    void getAppVersion().then((v) => scope.holds() && setVersion(v));
+  }, [mountScope]);
   return version ? <p data-testid="app-version">{version}</p> : null;
 }
 

@@ -13,6 +13,7 @@ import { setShowAllNearbyDevices } from '../store/sessionSlice';
 import { FeedbackProviders } from '../kit/feedback/FeedbackProviders';
 import { installKeyboardAvoidance } from '../kit/keyboard/keyboardAvoidance';
 import { getPlatform, isMobileApp, isWeb as isWebPlatform } from '../platform/platformInfo';
+import { PageBoundary } from '../scope/PageBoundary';
 import { UpdatePrompt } from '../update/UpdatePrompt';
 import { startAuthWatcher } from './authWatcher';
 import { probeHealth } from './healthProbe';
@@ -159,7 +160,7 @@ function StartupFrame({ onSignedOut, children }: { onSignedOut?: () => unknown; 
             {showChildren ? (
               <>
                 <UpdatePrompt />
-                {children}
+                <PageBoundary path={location.pathname}>{children}</PageBoundary>
               </>
             ) : null}
           </FeedbackProviders>

@@ -1,6 +1,7 @@
 // The server-state cache: its defaults for every query, and a clean slate at every sign-out.
 import { focusManager, QueryClient } from '@tanstack/react-query';
 import type { IdentityUser } from '../identity/identityService';
+import { beginSession, endSession } from '../scope/answerScope';
 
 export function createQueryCache(): QueryClient {
   return new QueryClient({
@@ -23,12 +24,23 @@ export function followWindowFocus(): void {
   });
 }
 
-/** Clears every query and mutation on each identity event without a user, the first one included. */
+/**
+ * On each identity event without a user, the first one included: the session ends for every
+ * answer still on its way (whoever signed out: the sign-out action, a refused token), the
+ * cache's running reads are cancelled and every query and mutation is dropped. An event with a
+ * user opens the next session.
+ */
 export function clearOnSignOut(
   cache: QueryClient,
   onUserChanged: (listener: (user: IdentityUser | null) => void) => () => void,
 ): () => void {
   return onUserChanged((user) => {
-    if (!user) cache.clear();
+    if (user) {
+      beginSession();
+      return;
+    }
+    endSession();
+    void cache.cancelQueries();
+    cache.clear();
   });
 }

@@ -2,7 +2,8 @@
 // page) and the one sign-out.
 import { ApiError } from '../api/apiError';
 import { setOrganization, setOrganizations, setUser } from '../store/sessionSlice';
-import { buildUser, type Organization } from '../domain';
+import { buildUser, isEmptyAnswer, type Organization } from '../domain';
+import { beginSession, endSession } from '../scope/answerScope';
 import type { AppDispatch, RootState } from '../store/stateStore';
 import { isEmailNotVerified } from './codeHelpers';
 import { joinPath } from './pendingJoinStore';
@@ -46,11 +47,6 @@ export interface SessionActionsApi {
   doSignInWithGoogle(idToken: string): Promise<void>;
   doSignInWithGoogleCode(code: string, verifier: string, redirectUri?: string): Promise<void>;
   logout(): Promise<void>;
-}
-
-function isEmptyAnswer(answer: unknown): boolean {
-  if (answer === null || answer === undefined || answer === '') return true;
-  return typeof answer === 'object' && Object.keys(answer).length === 0;
 }
 
 const record = (organization: Organization): Record<string, unknown> => ({ ...organization });
@@ -141,6 +137,8 @@ export function createSessionActions(deps: SessionDeps): SessionActionsApi {
       }),
 
     async logout() {
+      // From here on no answer asked for by this session is applied, however late it comes.
+      endSession();
       try {
         deps.clearTempPassword();
         await deps.releaseDevice();
@@ -153,6 +151,8 @@ export function createSessionActions(deps: SessionDeps): SessionActionsApi {
         deps.navigate(ROUTES.login);
       } catch (error) {
         console.error(LOGOUT_ERROR_LOG, error);
+        // Still signed in: the next sign-out ends this session again.
+        beginSession();
         throw error;
       }
     },

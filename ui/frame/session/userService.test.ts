@@ -23,6 +23,9 @@ describe('UserService', () => {
 
   it.each<[string, () => Promise<unknown>, JsonBodyType, { method: string; url: string; body: string }, unknown]>([
     ['getMyUser', () => users.getMyUser(), { id: 3, email: 'a@b.c' }, { method: 'GET', url: 'http://api.test/api/user/profile', body: '' }, { id: 3, email: 'a@b.c', password_reset_required: false }],
+    // An empty answer is no user (as after a sign-in), not one without an id.
+    ['getMyUser {}', () => users.getMyUser(), {}, { method: 'GET', url: 'http://api.test/api/user/profile', body: '' }, null],
+    ['getMyUser null', () => users.getMyUser(), null, { method: 'GET', url: 'http://api.test/api/user/profile', body: '' }, null],
     ['syncUser', () => users.syncUser('a@b.c'), { id: 3, extra: 1 }, { method: 'POST', url: 'http://api.test/api/auth/sync-user', body: '{"email":"a@b.c"}' }, { id: 3, extra: 1 }],
     ['syncUser null', () => users.syncUser('a@b.c'), null, { method: 'POST', url: 'http://api.test/api/auth/sync-user', body: '{"email":"a@b.c"}' }, null],
     ['updateMyProfile', () => users.updateMyProfile('Ann Lee'), { id: 3, full_name: 'Ann Lee' }, { method: 'PUT', url: 'http://api.test/api/user', body: '{"name":"Ann Lee"}' }, { id: 3, full_name: 'Ann Lee', password_reset_required: false }],

@@ -1,6 +1,6 @@
 // The signed-in user's own account on the cloud API.
 import { apiV1, apiV2, type Api } from '../api/apiClient';
-import { buildOrganization, buildUser, type Organization, type User } from '../domain';
+import { buildOrganization, buildUser, isEmptyAnswer, type Organization, type User } from '../domain';
 
 /** The user record as the server sends it, before it becomes a `User`. */
 export type ServerUser = Record<string, unknown>;
@@ -28,15 +28,19 @@ export function createUserService(v1: Api, v2: Api) {
       const list = Array.isArray(items) ? (items as MembershipItem[]) : [];
       return list.map(organizationOf).sort((a, b) => a.name.localeCompare(b.name));
     },
-    async getMyUser(): Promise<User> {
-      return buildUser(asRecord(await v1.get<unknown>('/user/profile')));
+    /** Null when the answer holds no user record (storing an empty user would sign the user out). */
+    async getMyUser(): Promise<User | null> {
+      const record = asRecord(await v1.get<unknown>('/user/profile'));
+      return isEmptyAnswer(record) ? null : buildUser(record);
     },
     /** The server's user record (or null) as it comes. */
     syncUser(email: string): Promise<ServerUser | null> {
       return v1.post<ServerUser | null>('/auth/sync-user', { email });
     },
-    async updateMyProfile(name: string): Promise<User> {
-      return buildUser(asRecord(await v1.put<unknown>('/user', { name })));
+    /** Null when the answer holds no user record, as for `getMyUser`. */
+    async updateMyProfile(name: string): Promise<User | null> {
+      const record = asRecord(await v1.put<unknown>('/user', { name }));
+      return isEmptyAnswer(record) ? null : buildUser(record);
     },
     deleteMyAccount(): Promise<unknown> {
       return v1.delete<unknown>('/user');

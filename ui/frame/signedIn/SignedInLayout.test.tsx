@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { useEffect } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { Provider } from 'react-redux';
 import { createMemoryRouter, RouterProvider, useLocation, type RouteObject } from 'react-router';
@@ -77,7 +77,7 @@ function setWidth(px: number) {
   window.dispatchEvent(new Event('resize'));
 }
 
-function mount(path = '/dashboard', pieces?: FramePieces) {
+function mount(path = '/dashboard', pieces?: FramePieces, pages: Record<string, ReactNode> = {}) {
   const page = (name: string) => (
     <>
       <div>{name} page</div>
@@ -95,7 +95,7 @@ function mount(path = '/dashboard', pieces?: FramePieces) {
       ),
       children: ['/dashboard', '/devices', '/settings', '/patient', '/kiosk', '/billing', '/organization/edit-name'].map((p) => ({
         path: p,
-        element: page(p),
+        element: pages[p] ?? page(p),
       })),
     },
     ...['/auth/login', '/auth/force-password', '/auth/welcome'].map((p) => ({ path: p, element: page(p) })),
@@ -174,6 +174,20 @@ describe('session guard', () => {
     await waitFor(() => expect(store.getState().auth.organizations.map((o) => o.name)).toEqual(['North Clinic', 'South Clinic']));
   });
 
+  it.each<[string, () => void]>([
+    ['the sync-user step', () => fakes.users.syncUser.mockResolvedValue({})],
+    // The service's reading of an empty profile answer: no user at all.
+    ['the profile re-read', () => fakes.users.getMyUser.mockResolvedValue(null)],
+  ])('an empty user answer to %s is no user: the signed-in user stays, nobody is signed out', async (_name, arrange) => {
+    arrange();
+    mount();
+    await waitFor(() => expect(fakes.users.getMyOrganizations).toHaveBeenCalledTimes(1));
+    await flush();
+    expect(store.getState().auth.user).toMatchObject({ id: 41, full_name: 'Ann Lee' });
+    expect(fakes.signOuts).toBe(0);
+    expect(where()).toBe('/dashboard');
+  });
+
   it('a failing sync still runs the access check', async () => {
     fakes.users.syncUser.mockRejectedValue(new Error('down'));
     mount();
@@ -213,6 +227,21 @@ describe('session guard', () => {
 });
 
 describe('the frame', () => {
+  it('a page that fails to draw shows its error card inside the frame; another address draws its page', async () => {
+    const quiet = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    function Broken(): never {
+      throw new TypeError("Cannot read properties of undefined (reading 'first_name')");
+    }
+    mount('/patient', undefined, { '/patient': <Broken /> });
+    expect(await screen.findByText('Something went wrong on this page.')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Try again' })).toBeInTheDocument();
+    expect(screen.getByRole('navigation', { name: 'Main' })).toBeInTheDocument();
+    await navigateTo('/dashboard');
+    expect(where()).toBe('/dashboard');
+    expect(screen.queryByText('Something went wrong on this page.')).toBeNull();
+    quiet.mockRestore();
+  });
+
   it('reads the profile once on the first render and again on every path change, not on a query-only change', async () => {
     mount();
     await screen.findByTestId('desktop-header');

@@ -11,6 +11,10 @@ import { ScreenStack, useToast } from '../kit';
 import { SidebarProvider } from '../layout/SidebarContext';
 import { useLayoutMode } from '../platform/layoutMode';
 import { QueryKeys } from '../api/queryKeys';
+import { PageBoundary } from '../scope/PageBoundary';
+import { usePageScope } from '../scope/usePageScope';
+import type { AnswerScope } from '../scope/answerScope';
+import { isEmptyAnswer } from '../domain';
 import { UserService } from '../session/userService';
 import { setUser } from '../store/sessionSlice';
 import type { RootState } from '../store/stateStore';
@@ -26,46 +30,57 @@ import { createOrganizationAccessCheck, WELCOME_PATH } from './organizationAcces
 import { runSessionGuard } from './sessionGuard';
 import './signedIn.css';
 
-function useDeepLinks(open: (route: string) => void) {
+function useDeepLinks(open: (route: string) => void, answerScope: () => AnswerScope) {
   useEffect(() => {
     if (!isNativeShell()) return undefined;
-    let stopped = false;
+    const scope = answerScope();
     let unlisten: (() => void) | undefined;
     const take = (urls: unknown) => {
-      if (!Array.isArray(urls)) return;
+      if (!Array.isArray(urls) || !scope.holds()) return;
       const route = urls.map((u) => (typeof u === 'string' ? deepLinkRoute(u) : null)).find((r) => r !== null);
       if (route) open(route);
     };
     invoke<unknown>('plugin:deep-link|get_current').then(take, () => undefined);
     listen<unknown>('deep-link://new-url', (event) => take(event.payload)).then(
-      (stop) => (stopped ? stop() : (unlisten = stop)),
+      (stop) => (scope.holds() ? (unlisten = stop) : stop()),
       () => undefined,
     );
-    return () => {
-      stopped = true;
-      unlisten?.();
-    };
-  }, [open]);
+    return () => unlisten?.();
+  }, [open, answerScope]);
 }
 
-function Frame({ children }: { children: ReactNode }) {
+/**
+ * The navigation frame around the page. `scopeKey` names the signed-in user and clinic: at a
+ * clinic switch the page and the pushed screens are drawn anew, so nothing of the old clinic
+ * stays on screen while the new one loads or fails, and what the old page started ends with it.
+ */
+function Frame({ scopeKey, children }: { scopeKey: string; children: ReactNode }) {
   const layout = useLayoutMode();
   const store = useStore<RootState>();
   const { pathname } = useLocation();
+  const answerScope = usePageScope();
   useEffect(() => {
+    const scope = answerScope();
     UserService.getMyUser().then(
-      (user) => store.dispatch(setUser({ ...user })),
+      (user) => {
+        if (user && scope.holds()) store.dispatch(setUser({ ...user }));
+      },
       () => undefined,
     );
-  }, [pathname, store]);
+  }, [pathname, store, answerScope]);
 
+  const page = (
+    <PageBoundary key={scopeKey} path={pathname}>
+      {children}
+    </PageBoundary>
+  );
   if (layout.isDesktopOS) {
     return (
       <div className="signed-in-desktop">
         <AppSidebar mode="overlay" />
         <div className="signed-in-column">
           <DesktopHeader />
-          <main className="signed-in-page">{children}</main>
+          <main className="signed-in-page">{page}</main>
         </div>
       </div>
     );
@@ -74,8 +89,8 @@ function Frame({ children }: { children: ReactNode }) {
     <div className="signed-in-row">
       {layout.isTabletLayout ? <AppSidebar mode="push" /> : null}
       <div className="signed-in-column">
-        <ScreenStack>
-          <NativeStackTransitions>{children}</NativeStackTransitions>
+        <ScreenStack key={scopeKey}>
+          <NativeStackTransitions>{page}</NativeStackTransitions>
           {layout.isTabletLayout ? null : <MobileTabBar />}
         </ScreenStack>
       </div>
@@ -96,6 +111,10 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
   const organizationId = useAppSelector((state) => state.auth.organization.id);
   const kioskMode = useAppSelector((state) => state.auth.kioskMode);
   const replace = useCallback((path: string) => navigate(path, { replace: true }), [navigate]);
+  // Answers for this layout: while it is mounted, in the session, user and clinic that asked.
+  const layoutScope = usePageScope();
+  // The steps that follow a passed guard: their answers count while that readiness lasts.
+  const readyScope = usePageScope(ready);
 
   // The "welcome" outcome empties the clinic and leaves for the welcome page. The emptied clinic
   // re-renders this layout before the navigation unmounts it, so the guard would see a user
@@ -107,13 +126,14 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
         getState: store.getState,
         dispatch: store.dispatch,
         getMyOrganizations: () => UserService.getMyOrganizations(),
+        scope: layoutScope,
         toast,
         replace: (path) => {
           if (path === WELCOME_PATH) leavingForWelcome.current = true;
           replace(path);
         },
       }),
-    [store, toast, replace],
+    [store, toast, replace, layoutScope],
   );
 
   const openDeepLink = useCallback(
@@ -123,7 +143,7 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
     },
     [queryClient, store, navigate],
   );
-  useDeepLinks(openDeepLink);
+  useDeepLinks(openDeepLink, layoutScope);
 
   useEffect(() => onForbidden(() => void accessCheck()), [accessCheck]);
 
@@ -156,24 +176,22 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
 
   useEffect(() => {
     if (!ready) return;
-    // A layout that has gone (or re-run this step) no longer checks access for the old run.
-    let live = true;
+    // A sign-out, a clinic switch or a failed guard meanwhile: neither the answer nor the check applies.
+    const scope = readyScope();
     const email = identity().currentUser()?.email;
     const sync = email
       ? UserService.syncUser(email).then(
           (user) => {
-            if (user) store.dispatch(setUser(user));
+            // An empty record is no user, as after a sign-in; storing it would sign the user out.
+            if (user && !isEmptyAnswer(user) && scope.holds()) store.dispatch(setUser(user));
           },
           () => undefined,
         )
       : Promise.resolve();
     void sync.then(() => {
-      if (live) void accessCheck({ force: true });
+      if (scope.holds()) void accessCheck({ force: true });
     });
-    return () => {
-      live = false;
-    };
-  }, [ready, store, accessCheck]);
+  }, [ready, store, accessCheck, readyScope]);
 
   const onKioskPage = isKioskPath(pathname);
   useEffect(() => {
@@ -181,6 +199,7 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
   }, [kioskMode, onKioskPage, replace]);
 
   const page = children ?? <Outlet />;
+  const scopeKey = `${userId ?? ''}:${organizationId ?? ''}`;
   return (
     <AccessCheckProvider check={accessCheck}>
       <LeaseKeeper />
@@ -190,12 +209,14 @@ export function SignedInLayout({ children }: { children?: ReactNode }) {
         onKioskPage ? (
           <div className="signed-in-kiosk">
             <KioskWindowLock />
-            {page}
+            <PageBoundary key={scopeKey} path={pathname}>
+              {page}
+            </PageBoundary>
           </div>
         ) : null
       ) : (
         <SidebarProvider>
-          <Frame>{page}</Frame>
+          <Frame scopeKey={scopeKey}>{page}</Frame>
         </SidebarProvider>
       )}
     </AccessCheckProvider>

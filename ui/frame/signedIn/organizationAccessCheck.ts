@@ -1,5 +1,6 @@
 // Checks that the current organization is still one of the user's, and moves them on when not.
 import type { ToastApi } from '../kit';
+import { sessionScope, type AnswerScope } from '../scope/answerScope';
 import { setOrganization, setOrganizations } from '../store/sessionSlice';
 import type { AppDispatch, RootState } from '../store/stateStore';
 import type { Organization } from '../domain';
@@ -13,6 +14,11 @@ export interface AccessCheckDeps {
   getState(): RootState;
   dispatch: AppDispatch;
   getMyOrganizations(): Promise<Organization[]>;
+  /**
+   * Captured as a run starts (the session, user and clinic of that moment by default); a run
+   * whose scope has ended meanwhile (a sign-out, a switch, the layout gone) changes nothing.
+   */
+  scope?(): AnswerScope;
   toast: Pick<ToastApi, 'warning'>;
   replace(path: string): void;
   now?: () => number;
@@ -37,7 +43,9 @@ export function createOrganizationAccessCheck(deps: AccessCheckDeps) {
     inFlight = true;
     try {
       const current = deps.getState().auth.organization;
+      const asked = deps.scope ? deps.scope() : sessionScope(deps.getState);
       const list = await deps.getMyOrganizations();
+      if (!asked.holds()) return undefined;
       const kept = current.id !== null ? list.find((o) => o.id === current.id) : undefined;
       deps.dispatch(setOrganizations(list.map(asRecord)));
       if (kept) {

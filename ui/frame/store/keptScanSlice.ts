@@ -16,20 +16,17 @@ export interface KeptScanState {
   scan: KeptScan | null;
   /** A scan body is being posted; held here so that a later visit of the page cannot send a second. */
   sending: boolean;
-  /** Bumped at every clearing: an upload that fails after a sign-out or a discard keeps nothing. */
-  clearings: number;
 }
 
 const keptScanSlice = createSlice({
   name: 'keptScan',
-  initialState: (): KeptScanState => ({ scan: null, sending: false, clearings: 0 }),
+  initialState: (): KeptScanState => ({ scan: null, sending: false }),
   reducers: {
     keepScan(state, action: PayloadAction<KeptScan>) {
       state.scan = action.payload;
     },
     clearKeptScan(state) {
       state.scan = null;
-      state.clearings += 1;
     },
     setScanSending(state, action: PayloadAction<boolean>) {
       state.sending = action.payload;

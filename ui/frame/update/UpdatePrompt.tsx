@@ -2,6 +2,7 @@
 import { useEffect, useState } from 'react';
 import { Dialog } from 'primereact/dialog';
 import { Button } from 'primereact/button';
+import { useMountScope } from '../scope/usePageScope';
 import { updateCheckFor, type UpdateOffer } from './updateOffer';
 import './updatePrompt.css';
 
@@ -27,19 +28,18 @@ export function UpdatePrompt({ check }: UpdatePromptProps = {}) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
 
+  const mountScope = useMountScope();
   useEffect(() => {
     const run = check === undefined ? updateCheckFor() : check;
-    if (!run) return undefined;
-    let live = true;
+    if (!run) return;
+    // An answer after the prompt has gone is dropped; a sign-out meanwhile does not matter to it.
+    const scope = mountScope();
     run().then(
       (found) => {
-        if (live) setOffer(found);
+        if (scope.holds()) setOffer(found);
       },
       () => undefined, // a failed check stays silent for this load
     );
-    return () => {
-      live = false;
-    };
     // eslint-disable-next-line react-hooks/exhaustive-deps -- one check per mount, whatever the props do later
   }, []);
 

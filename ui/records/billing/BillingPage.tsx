@@ -2,6 +2,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { DeviceArt } from '../../acquisition';
 import { AppButton, useAddressOpener, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { getPlatform, isMobileApp } from '../../frame/platform/platformInfo';
 import { webAddress } from '../../frame/platform/serviceAddress';
@@ -59,6 +60,7 @@ export function BillingPage({ platform = getPlatform() }: { platform?: string })
   const pending = useMemo(() => pendingRows(deviceList, orders), [deviceList, orders]);
   const awaiting = awaitingOrders(orders);
   const canOrder = mayOrder(organization.role, platform);
+  const answerScope = usePageScope();
 
   useEffect(() => {
     if (ready.length === 0 && pending.length > 0) setTab('pending');
@@ -69,33 +71,40 @@ export function BillingPage({ platform = getPlatform() }: { platform?: string })
 
   const order = async () => {
     if (orgId === null) return;
+    // The payment page opens only for the page, session and clinic that ordered.
+    const scope = answerScope();
     setOrdering(true);
     try {
       const answer = await billing.createDeviceOrder(orgId, quantity);
+      if (!scope.holds()) return;
       // A refused address is the service's fault, not a message for the user.
       const checkout = webAddress(answer?.paymentUrl);
       // The order stands whether or not the system can show its checkout page.
       if (checkout === null) toast.error('Could not start the order');
       else await openAddress(checkout, { sameTab: true });
     } catch (error) {
-      toast.error(messageOr(error, 'Could not start the order'));
+      if (scope.holds()) toast.error(messageOr(error, 'Could not start the order'));
     } finally {
-      setOrdering(false);
-      void refresh();
+      if (scope.holds()) {
+        setOrdering(false);
+        void refresh();
+      }
     }
   };
 
   const cancel = async () => {
     if (orgId === null) return;
+    const scope = answerScope();
     setCancelling(true);
     try {
       await billing.cancelAwaitingOrders(orgId);
+      if (!scope.holds()) return;
       toast.success('Order cancelled.');
       void refresh();
     } catch (error) {
-      toast.error(messageOr(error, 'Could not cancel the order'));
+      if (scope.holds()) toast.error(messageOr(error, 'Could not cancel the order'));
     } finally {
-      setCancelling(false);
+      if (scope.holds()) setCancelling(false);
     }
   };
 

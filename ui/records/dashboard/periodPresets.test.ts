@@ -4,6 +4,10 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 process.env.TZ = 'America/New_York';
 const { customPeriod, periodRange, useDashboardOverview } = await import('./periodPresets');
 import type { DashboardOverview } from './dashboardRecords';
+import { createTestStore, withPage } from '../../frame/testing/pageHarness';
+
+// The hook answers to a page of a signed-in store.
+const wrapper = () => ({ wrapper: withPage(createTestStore({ user: { id: 1 }, organization: { id: 7, name: 'Riverside Clinic' } })) });
 
 const local = (d: Date) => [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds(), d.getMilliseconds()];
 
@@ -41,7 +45,7 @@ describe('useDashboardOverview', () => {
   it('sends the period in UTC with the negated offset; only the latest answer is kept', async () => {
     const calls: { query: Record<string, unknown>; resolve: (o: DashboardOverview) => void }[] = [];
     const fetcher = (query: Record<string, unknown>) => new Promise<DashboardOverview>((resolve) => calls.push({ query, resolve }));
-    const { result } = renderHook(() => useDashboardOverview(7, fetcher as never));
+    const { result } = renderHook(() => useDashboardOverview(7, fetcher as never), wrapper());
     await waitFor(() => expect(calls).toHaveLength(1));
     expect(calls[0].query).toMatchObject({ organizationId: 7, tzOffsetMinutes: -new Date().getTimezoneOffset(), from: result.current.range.from.toISOString() });
     act(() => result.current.setRange(periodRange('week')));
@@ -58,7 +62,7 @@ describe('useDashboardOverview', () => {
       if (fail) throw fail;
       return answer(3);
     };
-    const { result } = renderHook(() => useDashboardOverview(7, fetcher));
+    const { result } = renderHook(() => useDashboardOverview(7, fetcher), wrapper());
     await waitFor(() => expect(result.current.overview).toBeDefined());
     fail = new Error('Server down');
     await act(() => result.current.reload());
@@ -71,7 +75,7 @@ describe('useDashboardOverview', () => {
 
   it('asks nothing without an organization', async () => {
     let count = 0;
-    const { result } = renderHook(() => useDashboardOverview(null, async () => (count++, answer(0))));
+    const { result } = renderHook(() => useDashboardOverview(null, async () => (count++, answer(0))), wrapper());
     await new Promise((r) => setTimeout(r, 20));
     expect(count).toBe(0);
     expect(result.current.loading).toBe(true);

@@ -1,6 +1,7 @@
 // The dashboard's periods: whole local days, weeks from Sunday, months from the 1st, and the
 // overview request hook that lets only the latest request change the page.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { usePageScope, type OwnedScope } from '../../frame/scope';
 import type { DashboardOverview } from './dashboardRecords';
 
 export type PeriodKey = 'today' | 'week' | 'month' | 'custom';
@@ -65,28 +66,31 @@ export function useDashboardOverview(organizationId: number | string | null | un
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string>();
   const [lastUpdated, setLastUpdated] = useState<Date>();
-  const counter = useRef(0);
+  // The latest request's scope: a newer request ends the older one, so only the latest changes the page.
+  const latest = useRef<OwnedScope | null>(null);
+  const answerScope = usePageScope();
   const fetcher = useRef(fetchOverview);
   fetcher.current = fetchOverview;
 
   const load = useCallback(async () => {
     if (organizationId === null || organizationId === undefined || organizationId === '') return;
-    const mine = ++counter.current;
+    latest.current?.end();
+    const scope = (latest.current = answerScope());
     setLoading(true);
     setError(undefined);
     try {
       const answer = await fetcher.current({ organizationId, from: range.from.toISOString(), to: range.to.toISOString(), tzOffsetMinutes });
-      if (counter.current !== mine) return;
+      if (!scope.holds()) return;
       setOverview(answer);
       setLastUpdated(new Date());
     } catch (failure) {
-      if (counter.current !== mine) return;
+      if (!scope.holds()) return;
       const message = failure instanceof Error && failure.message ? failure.message : '';
       setError(message || 'Could not load the dashboard.');
     } finally {
-      if (counter.current === mine) setLoading(false);
+      if (scope.holds()) setLoading(false);
     }
-  }, [organizationId, range, tzOffsetMinutes]);
+  }, [organizationId, range, tzOffsetMinutes, answerScope]);
 
   useEffect(() => {
     void load();

@@ -62,7 +62,7 @@ export function EcgStrip({ waveform, duration, pulseAvg, pulseMin, pulseMax }: E
       <dl className="report-chart-rows">
         <div>
           <dt>Duration</dt>
-          <dd>{seconds === undefined ? 'N/A' : `${clockText(Math.round(seconds))} m:s`}</dd>
+          <dd>{seconds === undefined || seconds < 0 ? 'N/A' : `${clockText(Math.round(seconds))} m:s`}</dd>
         </div>
         <div>
           <dt>HR Avg</dt>

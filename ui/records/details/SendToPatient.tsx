@@ -1,6 +1,7 @@
 // The patient panel's inline "Send to Patient": an address field, checked, then the PDF e-mailed.
 import { useState } from 'react';
 import { useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
 import { clinicianEmailValid as emailValid } from '../reports/useReportSending';
@@ -15,6 +16,7 @@ export function SendToPatient({ reportId, patientEmail }: { reportId: number; pa
   const [text, setText] = useState('');
   const [sending, setSending] = useState(false);
   const valid = emailValid(text);
+  const answerScope = usePageScope();
 
   const close = () => {
     setOpen(false);
@@ -23,15 +25,17 @@ export function SendToPatient({ reportId, patientEmail }: { reportId: number; pa
   const send = async () => {
     if (!valid || sending || organization.id === null) return;
     const email = text.trim();
+    const scope = answerScope();
     setSending(true);
     try {
       const answer = await reports.sendPdfReportByEmail(reportId, organization.id, { recipientType: 'patient', email });
+      if (!scope.holds()) return;
       toast.success(`Report sent to ${answer?.sentTo || email}`);
       close();
     } catch (error) {
-      toast.error(error instanceof Error && error.message ? error.message : FAILED);
+      if (scope.holds()) toast.error(error instanceof Error && error.message ? error.message : FAILED);
     } finally {
-      setSending(false);
+      if (scope.holds()) setSending(false);
     }
   };
 

@@ -1,5 +1,6 @@
 // Loads one report each time the view opens with an id; answers for an earlier id or a closed view are dropped.
 import { useEffect, useState } from 'react';
+import { usePageScope } from '../../frame/scope';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
 import type { Report } from '../reports/reportRecords';
@@ -9,6 +10,7 @@ export function useReportDetails(reportId: number | null, open: boolean) {
   const organization = useCurrentOrganization();
   const [report, setReport] = useState<Report | null>(null);
   const [loading, setLoading] = useState(false);
+  const openingScope = usePageScope(open);
 
   useEffect(() => {
     setReport(null);
@@ -16,23 +18,21 @@ export function useReportDetails(reportId: number | null, open: boolean) {
       setLoading(false);
       return;
     }
-    let current = true;
+    const scope = openingScope();
     setLoading(true);
     reports
       .getReportById(reportId, organization.id)
       .then((answer) => {
-        if (current) setReport(answer);
+        if (scope.holds()) setReport(answer);
       })
       .catch(() => {
-        if (current) setReport(null);
+        if (scope.holds()) setReport(null);
       })
       .finally(() => {
-        if (current) setLoading(false);
+        if (scope.holds()) setLoading(false);
       });
-    return () => {
-      current = false;
-    };
-  }, [reportId, open, organization.id, reports]);
+    return scope.end;
+  }, [reportId, open, organization.id, reports, openingScope]);
 
   return { report, loading };
 }

@@ -4,6 +4,7 @@ import { useNavigate } from 'react-router';
 import { CLINIC_COUNTRY as ADDRESS_COUNTRY } from '../../frame/invitations/clinicService';
 import { UsStateSelect } from '../../frame/invitations/UsStateSelect';
 import { AppButton, FormField, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { AdminFrame } from '../common/AdminFrame';
 import { useAdminServices } from '../common/AdminServices';
@@ -36,40 +37,41 @@ function AddressForm() {
   const [saved, setSaved] = useState<Address>(() => inCountry(emptyAddress()));
   const [loading, setLoading] = useState(orgId !== null);
   const [saving, setSaving] = useState(false);
+  const answerScope = usePageScope();
 
   useEffect(() => {
     if (orgId === null) return undefined;
-    let current = true;
+    const scope = answerScope();
     setLoading(true);
     addresses.getAddress(orgId).then(
       (answer) => {
-        if (!current) return;
+        if (!scope.holds()) return;
         setForm(inCountry(answer));
         setSaved(inCountry(answer));
       },
-      (error: unknown) => current && toast.error(failureText(error, 'Failed to load the address.')),
-    ).finally(() => current && setLoading(false));
-    return () => {
-      current = false;
-    };
-  }, [orgId, addresses, toast]);
+      (error: unknown) => scope.holds() && toast.error(failureText(error, 'Failed to load the address.')),
+    ).finally(() => scope.holds() && setLoading(false));
+    return scope.end;
+  }, [orgId, addresses, toast, answerScope]);
 
   const field = (key: keyof Address) => (text: string) => setForm((f) => ({ ...f, [key]: text.slice(0, ADDRESS_LIMITS[key]) }));
   const locked = loading || saving;
 
   const save = async () => {
     if (orgId === null) return;
+    const scope = answerScope();
     setSaving(true);
     try {
       const answer = inCountry(await addresses.putAddress(orgId, inCountry(form)));
+      if (!scope.holds()) return;
       setSaved(answer);
       setForm(answer);
       toast.success('Address updated.');
       navigate('/organization');
     } catch (error) {
-      toast.error(failureText(error, 'Failed to update the address.'));
+      if (scope.holds()) toast.error(failureText(error, 'Failed to update the address.'));
     } finally {
-      setSaving(false);
+      if (scope.holds()) setSaving(false);
     }
   };
 

@@ -1,9 +1,12 @@
 // "/organization/edit-name": renames the current clinic (owners and managers).
 import { useEffect, useState } from 'react';
+import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router';
 import { AppButton, FormField, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { setOrganization, setOrganizations } from '../../frame/store/sessionSlice';
-import { useAppDispatch, useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
+import type { RootState } from '../../frame/store/stateStore';
+import { useAppDispatch, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { AdminFrame } from '../common/AdminFrame';
 import { useAdminServices } from '../common/AdminServices';
 import { failureText } from './failureText';
@@ -12,8 +15,9 @@ import { viewerKind } from './organizationRoles';
 export function EditOrganizationNamePage() {
   const navigate = useNavigate();
   const organization = useCurrentOrganization();
-  const organizations = useAppSelector((state) => state.auth.organizations);
   const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
+  const answerScope = usePageScope();
   const { organizations: service } = useAdminServices();
   const toast = useToast();
   const [name, setName] = useState(organization.name);
@@ -28,18 +32,22 @@ export function EditOrganizationNamePage() {
       return;
     }
     if (trimmed === organization.name) return;
+    // A rename answered after a sign-out or a switch writes no clinic back into the store.
+    const scope = answerScope();
     setSaving(true);
     try {
       await service.updateOrganizationName(organization.id, trimmed);
+      if (!scope.holds()) return;
       const id = organization.id;
-      dispatch(setOrganizations(organizations.map((o) => ({ ...o, name: o.id === id ? trimmed : o.name }))));
-      dispatch(setOrganization({ ...organization, name: trimmed }));
+      const { organization: current, organizations: listed } = store.getState().auth;
+      dispatch(setOrganizations(listed.map((o) => ({ ...o, name: o.id === id ? trimmed : o.name }))));
+      dispatch(setOrganization({ ...current, name: trimmed }));
       toast.success('Organization name updated.');
       navigate('/organization');
     } catch (error) {
-      toast.error(failureText(error, 'Failed to update the name.'));
+      if (scope.holds()) toast.error(failureText(error, 'Failed to update the name.'));
     } finally {
-      setSaving(false);
+      if (scope.holds()) setSaving(false);
     }
   };
 

@@ -1,6 +1,7 @@
 // State and actions of the organization page: address, members, invitations and their changes.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useMessageDialog, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useOrganizationAccessCheck } from '../../frame/signedIn/accessCheckContext';
 import { useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { isValidEmail } from '../../frame/auth/emailRule';
@@ -55,44 +56,46 @@ export function useOrganizationAdmin() {
   const [leaving, setLeaving] = useState(false);
   const [deleting, setDeleting] = useState(false);
 
-  // Answers for an organization that is no longer current are dropped.
-  const currentOrg = useRef(orgId);
-  currentOrg.current = orgId;
+  // Answers for another session, clinic or a page that has gone are dropped.
+  const answerScope = usePageScope();
 
   useEffect(() => {
     if (orgId === null) return;
+    const scope = answerScope();
     setAddressLoading(true);
     addresses.getAddress(orgId).then(
-      (value) => currentOrg.current === orgId && setAddress(value),
-      (error: unknown) => currentOrg.current === orgId && toast.error(failureText(error, 'Failed to load the address.')),
-    ).finally(() => currentOrg.current === orgId && setAddressLoading(false));
-  }, [orgId, addresses, toast]);
+      (value) => scope.holds() && setAddress(value),
+      (error: unknown) => scope.holds() && toast.error(failureText(error, 'Failed to load the address.')),
+    ).finally(() => scope.holds() && setAddressLoading(false));
+  }, [orgId, addresses, toast, answerScope]);
 
   const loadMembers = useCallback(async () => {
     if (orgId === null) return;
+    const scope = answerScope();
     setMembersLoading(true);
     try {
       const list = await service.getOrganizationMembers(orgId);
-      if (currentOrg.current === orgId) setMembers(list);
+      if (scope.holds()) setMembers(list);
     } catch (error) {
-      if (currentOrg.current === orgId) toast.error(failureText(error, 'Failed to load organization members.'));
+      if (scope.holds()) toast.error(failureText(error, 'Failed to load organization members.'));
     } finally {
-      if (currentOrg.current === orgId) setMembersLoading(false);
+      if (scope.holds()) setMembersLoading(false);
     }
-  }, [orgId, service, toast]);
+  }, [orgId, service, toast, answerScope]);
 
   const loadInvitations = useCallback(async () => {
     if (orgId === null || kind === 'member') return;
+    const scope = answerScope();
     setInvitationsLoading(true);
     try {
       const list = await service.getUserInvitations(orgId);
-      if (currentOrg.current === orgId) setInvitations(list.filter((i) => i.status === 'pending'));
+      if (scope.holds()) setInvitations(list.filter((i) => i.status === 'pending'));
     } catch (error) {
-      if (currentOrg.current === orgId) toast.error(failureText(error, 'Failed to load invitations.'));
+      if (scope.holds()) toast.error(failureText(error, 'Failed to load invitations.'));
     } finally {
-      if (currentOrg.current === orgId) setInvitationsLoading(false);
+      if (scope.holds()) setInvitationsLoading(false);
     }
-  }, [orgId, kind, service, toast]);
+  }, [orgId, kind, service, toast, answerScope]);
 
   useEffect(() => {
     void loadMembers();
@@ -113,39 +116,43 @@ export function useOrganizationAdmin() {
         toast.warning('Email must be valid.');
         return false;
       }
+      const scope = answerScope();
       setInviting(true);
       try {
         const answer = await service.inviteOrganizationMember(orgId, email, form.role, form.fullName);
+        if (!scope.holds()) return false;
         if (answer?.emailSent === true) toast.success(`Invitation sent to ${email}.`);
         else toast.warning('The invitation was created but the email could not be sent. Cancel it and invite again.');
         void loadMembers();
         void loadInvitations();
         return true;
       } catch (error) {
-        toast.error(failureText(error, 'Failed to send invitation.'));
+        if (scope.holds()) toast.error(failureText(error, 'Failed to send invitation.'));
         return false;
       } finally {
-        setInviting(false);
+        if (scope.holds()) setInviting(false);
       }
     },
-    [orgId, service, toast, loadMembers, loadInvitations],
+    [orgId, service, toast, loadMembers, loadInvitations, answerScope],
   );
 
   const changeRole = useCallback(
     async (member: OrganizationMember, role: string) => {
       if (orgId === null || role === member.role) return;
+      const scope = answerScope();
       setRoleChanging((s) => new Set(s).add(member.id));
       try {
         await service.updateOrganizationMemberRole(orgId, member.id, role);
+        if (!scope.holds()) return;
         setMembers((list) => list.map((m) => (m.id === member.id ? { ...m, role } : m)));
         toast.success('Member role updated.');
       } catch (error) {
-        toast.error(failureText(error, 'Failed to update role.'));
+        if (scope.holds()) toast.error(failureText(error, 'Failed to update role.'));
       } finally {
-        setRoleChanging((s) => without(s, member.id));
+        if (scope.holds()) setRoleChanging((s) => without(s, member.id));
       }
     },
-    [orgId, service, toast],
+    [orgId, service, toast, answerScope],
   );
 
   const remove = useCallback(
@@ -155,20 +162,22 @@ export function useOrganizationAdmin() {
         title: 'Confirm Member Removal',
         message: `Remove ${memberName(member)} from ${name}?`,
         buttons: confirmButtons(async () => {
+          const scope = answerScope();
           setRemoving((s) => new Set(s).add(member.id));
           try {
             await service.removeOrganizationMember(orgId, member.id);
+            if (!scope.holds()) return;
             toast.success('Member removed.');
             void loadMembers();
           } catch (error) {
-            toast.error(failureText(error, 'Failed to remove member.'));
+            if (scope.holds()) toast.error(failureText(error, 'Failed to remove member.'));
           } finally {
-            setRemoving((s) => without(s, member.id));
+            if (scope.holds()) setRemoving((s) => without(s, member.id));
           }
         }),
       });
     },
-    [orgId, name, dialog, service, toast, loadMembers],
+    [orgId, name, dialog, service, toast, loadMembers, answerScope],
   );
 
   const cancelInvitation = useCallback(
@@ -178,20 +187,22 @@ export function useOrganizationAdmin() {
         title: 'Confirm Cancel Invitation',
         message: `Cancel invitation for ${invitation.email}?`,
         buttons: confirmButtons(async () => {
+          const scope = answerScope();
           setCancelling((s) => new Set(s).add(invitation.id));
           try {
             await service.cancelOrganizationInvitation(orgId, invitation.id);
+            if (!scope.holds()) return;
             setInvitations((list) => list.filter((i) => i.id !== invitation.id));
             toast.success('Invitation canceled.');
           } catch (error) {
-            toast.error(failureText(error, 'Failed to cancel invitation.'));
+            if (scope.holds()) toast.error(failureText(error, 'Failed to cancel invitation.'));
           } finally {
-            setCancelling((s) => without(s, invitation.id));
+            if (scope.holds()) setCancelling((s) => without(s, invitation.id));
           }
         }),
       });
     },
-    [orgId, dialog, service, toast],
+    [orgId, dialog, service, toast, answerScope],
   );
 
   /** Leaving and deleting: ask, send, then the forced silent access check moves the user on. */
@@ -202,20 +213,22 @@ export function useOrganizationAdmin() {
         title: step.title,
         message: step.message,
         buttons: confirmButtons(async () => {
+          const scope = answerScope();
           step.busy(true);
           try {
             await step.send(orgId);
+            if (!scope.holds()) return;
             toast.success(step.done);
             await accessCheck({ force: true, announce: false });
           } catch (error) {
-            toast.error(failureText(error, step.fallback));
+            if (scope.holds()) toast.error(failureText(error, step.fallback));
           } finally {
-            step.busy(false);
+            if (scope.holds()) step.busy(false);
           }
         }),
       });
     },
-    [orgId, dialog, toast, accessCheck],
+    [orgId, dialog, toast, accessCheck, answerScope],
   );
 
   const leave = useCallback(

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { TabPanel, TabView } from 'primereact/tabview';
 import { LoadingIndicator, useScreenStack, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
+import { usePageScope } from '../../frame/scope';
 import { buildPatient } from '../../frame/domain';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../common/RecordServices';
@@ -32,18 +33,23 @@ export function PatientDetails({ id, onBack }: PatientDetailsProps) {
   const [openReport, setOpenReport] = useState<number | null>(null);
   const editor = usePatientEditor(() => void load());
 
+  const answerScope = usePageScope();
   const load = useCallback(async () => {
     if (organization.id === null) return;
+    // A load that fails after the user has left goes back from nowhere: it would leave whatever is shown now.
+    const scope = answerScope();
     setLoading(true);
     try {
-      setPatient(await patients.getPatientById(id, organization.id));
+      const answer = await patients.getPatientById(id, organization.id);
+      if (scope.holds()) setPatient(answer);
     } catch {
+      if (!scope.holds()) return;
       toast.error('Failed to load patient data.');
       onBack();
     } finally {
-      setLoading(false);
+      if (scope.holds()) setLoading(false);
     }
-  }, [id, organization.id, patients, toast, onBack]);
+  }, [id, organization.id, patients, toast, onBack, answerScope]);
 
   useEffect(() => {
     void load();

@@ -3,6 +3,7 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { Sidebar } from 'primereact/sidebar';
 import { AppButton, CancelButton, DateInput, FormField, KeyboardSafeContainer, SelectField, useLoadingDialog, useToast } from '../../frame/kit';
 import { getPlatform } from '../../frame/platform/platformInfo';
+import { usePageScope } from '../../frame/scope';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import type { Patient } from '../../frame/domain';
 import { useRecordServices } from '../common/RecordServices';
@@ -27,9 +28,15 @@ export function PatientForm({ patient, visible = false, asScreen = false, onHide
   const toast = useToast();
   const loading = useLoadingDialog();
   const [entry, setEntry] = useState<Patient>(() => copyPatient(patient));
+  const open = asScreen || visible;
+  // A save answers to the opening it was sent from: a form closed (or gone) meanwhile shows nothing more.
+  const answerScope = usePageScope(open);
 
-  // An open form always shows the record it was opened for.
-  useEffect(() => setEntry(copyPatient(patient)), [patient]);
+  // An open form always shows the record it was opened for: a new record, and every new opening
+  // (the drawer may be opened again for the same record after a cancelled edit).
+  useEffect(() => {
+    if (open) setEntry(copyPatient(patient));
+  }, [patient, open]);
   // Toasts (its own validation and save results among them) come in beside the open drawer, not over its title.
   const drawerOpen = visible && !asScreen;
   useEffect(() => {
@@ -52,15 +59,18 @@ export function PatientForm({ patient, visible = false, asScreen = false, onHide
       toast.error(problem);
       return;
     }
+    const scope = answerScope();
     loading.open(texts.busy);
     try {
       if (isNew) await patients.createPatient(entry, organization.id ?? '');
       else await patients.updatePatient(entry, organization.id ?? '');
       loading.close();
+      if (!scope.holds()) return;
       toast.show({ type: 'success', title: 'Success', message: texts.done });
       onSaved(isNew, entry);
     } catch (error) {
       loading.close();
+      if (!scope.holds()) return;
       toast.show({ type: 'error', title: 'Error', message: error instanceof Error ? error.message : String(error) });
     }
   };

@@ -210,3 +210,26 @@ describe('PatientForm save', { timeout: 20_000 }, () => {
     expect(screen.getByPlaceholderText('Enter first name')).toHaveValue('Adam');
   });
 });
+
+describe('the drawer form', { timeout: 20_000 }, () => {
+  it('a cancelled edit does not come back: Edit again shows the record, and Update sends it', async () => {
+    setWidth(1280);
+    serve();
+    renderRecords(<PatientsPage />, { route: '/patients' });
+    await waitFor(() => expect(names()).toHaveLength(5));
+    const editAbel = async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Actions for Ábel Nagy' }));
+      fireEvent.click(await screen.findByText('Edit'));
+      expect(await screen.findByText('Edit Patient')).toBeInTheDocument();
+    };
+    await editAbel();
+    fireEvent.change(screen.getByPlaceholderText('Enter first name'), { target: { value: 'Abandoned' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByText('Edit Patient')).toBeNull());
+    await editAbel();
+    expect(screen.getByPlaceholderText('Enter first name')).toHaveValue('Ábel');
+    fireEvent.click(screen.getByRole('button', { name: 'Update' }));
+    await waitFor(() => expect(cloud.to('/api/patient/1')).toHaveLength(1));
+    expect(cloud.to('/api/patient/1')[0].body).toMatchObject({ firstName: 'Ábel' });
+  });
+});

@@ -6,6 +6,7 @@ import { Sidebar } from 'primereact/sidebar';
 import type { MenuItem } from 'primereact/menuitem';
 import { AppButton, SearchBox, SelectField, useKeyboard, useLoadingDialog, useMessageDialog, useScreenStack, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
+import { usePageScope } from '../../frame/scope';
 import { setPatient } from '../../frame/store/deviceSlice';
 import { emptyPatient, type Patient } from '../../frame/domain';
 import { useAppDispatch, useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
@@ -36,6 +37,7 @@ export function PatientsPage() {
   const loadingDialog = useLoadingDialog();
   const keyboard = useKeyboard();
   const menu = useRef<ContextMenu>(null);
+  const answerScope = usePageScope();
 
   const [search, setSearch] = useState('');
   const [cardSort, setCardSort] = useState<CardSort | null>(null);
@@ -68,15 +70,18 @@ export function PatientsPage() {
           label: 'Yes',
           severity: 'danger',
           onClick: async () => {
+            // The spinner goes whatever happens; what the answer says is for this page only.
+            const scope = answerScope();
             loadingDialog.open('Deleting patient...');
             try {
               await service.deletePatient(patient.id ?? 0, organization.id ?? '');
               loadingDialog.close();
+              if (!scope.holds()) return;
               toast.show({ type: 'success', title: 'Patient Deleted', message: `Patient ${patient.full_name} has been deleted.` });
               void reload();
             } catch (error) {
               loadingDialog.close();
-              toast.show({ type: 'error', title: 'Error Deleting Patient', message: error instanceof Error ? error.message : String(error) });
+              if (scope.holds()) toast.show({ type: 'error', title: 'Error Deleting Patient', message: error instanceof Error ? error.message : String(error) });
             }
           },
         },

@@ -20,7 +20,7 @@ describe('patient list rules', () => {
     ]);
   });
 
-  it('card sorts are plain comparisons that keep ties and missing values in place', () => {
+  it('card sorts are plain comparisons that keep ties in place and records without the value last', () => {
     const list = [
       p(3, 'b', 'x', { mrn: 'M-2', dob: '1980-01-01T00:00:00.000Z' }),
       p(1, 'B', 'x', { mrn: null, dob: null }),
@@ -31,10 +31,27 @@ describe('patient list rules', () => {
     expect(ids(sortCards(list, sortBy('ID (Descending)')))).toEqual([4, 3, 2, 1]);
     // Character codes: capitals first.
     expect(ids(sortCards(list, sortBy('Name (A-Z)')))).toEqual([4, 1, 2, 3]);
-    // Equal birth dates keep their order (3 before 4).
-    expect(ids(sortCards(list, sortBy('DOB (Youngest)')))).toEqual([3, 1, 4, 2]);
-    // Equal MRNs keep their order (3 before 2); the empty MRN compares below the others.
+    // Equal birth dates keep their order (3 before 4); no birth date comes last.
+    expect(ids(sortCards(list, sortBy('DOB (Youngest)')))).toEqual([3, 4, 2, 1]);
+    expect(ids(sortCards(list, sortBy('DOB (Oldest)')))).toEqual([2, 3, 4, 1]);
+    // Equal MRNs keep their order (3 before 2); a record without an MRN comes last both ways.
     expect(ids(sortCards(list, sortBy('MRN (Descending)')))).toEqual([3, 2, 4, 1]);
+    expect(ids(sortCards(list, sortBy('MRN (Ascending)')))).toEqual([4, 3, 2, 1]);
+  });
+
+  it.each<[string, string[]]>([
+    ['DOB (Youngest)', ['2001', '1999', '1988', '1983', '1970', '1962', '1956', '1950', '1945', '—', '—']],
+    ['DOB (Oldest)', ['1945', '1950', '1956', '1962', '1970', '1983', '1988', '1999', '2001', '—', '—']],
+  ])('%s: one order for everyone, records without a birth date at the end', (label, years) => {
+    const born = ['1988', '1950', null, '2001', '1945', '1962', '1999', null, '1956', '1983', '1970'];
+    const list = born.map((year, i) => p(i + 1, 'P', String(i), { dob: year ? `${year}-06-15T00:00:00.000Z` : null }));
+    expect(sortCards(list, sortBy(label)).map((x) => (x.dob ? String(x.dob.getFullYear()) : '—'))).toEqual(years);
+  });
+
+  it('"Newest First" and "Oldest First" put records without a creation date last', () => {
+    const list = [p(1, 'a', 'x', { created_at: null }), p(2, 'b', 'x', { created_at: '2026-02-01T00:00:00.000Z' }), p(3, 'c', 'x', { created_at: '2026-03-01T00:00:00.000Z' })];
+    expect(ids(sortCards(list, sortBy('Newest First')))).toEqual([3, 2, 1]);
+    expect(ids(sortCards(list, sortBy('Oldest First')))).toEqual([2, 3, 1]);
   });
 
   it('searches the birth date text and never trips over a missing one', () => {

@@ -48,18 +48,23 @@ function valueOf(patient: Patient, field: CardSortField): Comparable {
   return value instanceof Date ? value.getTime() : value;
 }
 
+/** No value to sort by: none at all, an empty text (a record without an MRN), an invalid date. */
+const isMissing = (value: Comparable): boolean => value === null || value === undefined || value === '' || Number.isNaN(value);
+
 /**
- * Plain less-than and greater-than (text by character codes, dates by time); values that
- * compare neither way (a missing one, for example) keep their order: the sort is stable.
+ * Plain less-than and greater-than (text by character codes, dates by time); equal values keep
+ * their order (the sort is stable). Records without the value come last in both directions: a
+ * value that compares neither way with the others would leave the order of the rest undefined.
  */
 export function sortCards(patients: readonly Patient[], sort: CardSort): Patient[] {
   const sign = sort.direction === 'asc' ? 1 : -1;
   return [...patients].sort((a, b) => {
     const x = valueOf(a, sort.field);
     const y = valueOf(b, sort.field);
-    if (x === null || x === undefined || y === null || y === undefined) return 0;
-    if (x < y) return -sign;
-    if (x > y) return sign;
+    const xMissing = isMissing(x);
+    if (xMissing || isMissing(y)) return xMissing === isMissing(y) ? 0 : xMissing ? 1 : -1;
+    if ((x as number | string) < (y as number | string)) return -sign;
+    if ((x as number | string) > (y as number | string)) return sign;
     return 0;
   });
 }

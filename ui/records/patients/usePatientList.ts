@@ -1,6 +1,7 @@
 // Loads the current clinic's patients, kept in name order; the page's one load.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import type { Patient } from '../../frame/domain';
 import { useRecordServices } from '../common/RecordServices';
 import { sortByName } from './patientList';
@@ -10,22 +11,22 @@ export function usePatientList(organizationId: number | null) {
   const toast = useToast();
   const [patients, setPatients] = useState<Patient[]>([]);
   const [loading, setLoading] = useState(true);
-  const current = useRef(organizationId);
-  current.current = organizationId;
+  const answerScope = usePageScope();
 
   const reload = useCallback(async () => {
     if (organizationId === null) return;
+    // A clinic changed (or the page left) meanwhile: that answer is not this page's list.
+    const scope = answerScope();
     setLoading(true);
     try {
       const list = await service.getAllPatients(organizationId);
-      // A clinic changed meanwhile: that answer is not this clinic's list.
-      if (current.current === organizationId) setPatients(sortByName(list));
+      if (scope.holds()) setPatients(sortByName(list));
     } catch (error) {
-      toast.error(error instanceof Error ? error.message : String(error));
+      if (scope.holds()) toast.error(error instanceof Error ? error.message : String(error));
     } finally {
-      setLoading(false);
+      if (scope.holds()) setLoading(false);
     }
-  }, [organizationId, service, toast]);
+  }, [organizationId, service, toast, answerScope]);
 
   useEffect(() => {
     void reload();

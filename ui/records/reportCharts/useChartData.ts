@@ -1,5 +1,6 @@
 // The four chart requests of a report: each with its own loading flag and data, again on a new id.
 import { useEffect, useState } from 'react';
+import { useMountScope } from '../../frame/scope';
 import { useRecordServices } from '../common/RecordServices';
 import type { ChartKind } from '../reports/reportService';
 import type { MeridianAnswer, PsychoAnswer, ScatterAnswer, SpectrumAnswer } from './chartRecords';
@@ -20,22 +21,22 @@ interface ChartState<T> {
 function useChart<T>(reportId: number | null, kind: ChartKind) {
   const { reports } = useRecordServices();
   const [state, setState] = useState<ChartState<T>>({ forId: null, data: null });
+  // The charts belong to the view that shows them (a sign-out or a clinic switch takes it away).
+  const answerScope = useMountScope();
   useEffect(() => {
     if (reportId === null) return;
-    let current = true;
+    const scope = answerScope();
     reports
       .getChartData<T>(reportId, kind)
       .then((answer) => {
-        if (current) setState({ forId: reportId, data: answer ?? null });
+        if (scope.holds()) setState({ forId: reportId, data: answer ?? null });
       })
       .catch((error: unknown) => {
         console.error(CONSOLE_TAGS[kind], error);
-        if (current) setState({ forId: reportId, data: null });
+        if (scope.holds()) setState({ forId: reportId, data: null });
       });
-    return () => {
-      current = false;
-    };
-  }, [reportId, kind, reports]);
+    return scope.end;
+  }, [reportId, kind, reports, answerScope]);
   const answered = reportId !== null && state.forId === reportId;
   return { data: answered ? state.data : null, loading: reportId !== null && !answered };
 }

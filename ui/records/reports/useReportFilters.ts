@@ -1,6 +1,7 @@
 // The report filters' choices (patients and clinicians), loaded once per clinic.
 import { useEffect, useState } from 'react';
 import { useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useRecordServices } from '../common/RecordServices';
 import type { ReportFilters } from './reportRecords';
 
@@ -8,21 +9,20 @@ export function useReportFilters(organizationId: number | null): ReportFilters {
   const { reports } = useRecordServices();
   const toast = useToast();
   const [filters, setFilters] = useState<ReportFilters>({ patients: [], clinicians: [] });
+  const answerScope = usePageScope();
   useEffect(() => {
     if (organizationId === null) return;
-    let current = true;
+    const scope = answerScope();
     reports
       .getReportFilters(organizationId)
       .then((answer) => {
-        if (current) setFilters({ patients: answer?.patients ?? [], clinicians: answer?.clinicians ?? [] });
+        if (scope.holds()) setFilters({ patients: answer?.patients ?? [], clinicians: answer?.clinicians ?? [] });
       })
       .catch((error: unknown) => {
-        if (current) toast.error(error instanceof Error && error.message ? error.message : 'Error fetching filters');
+        if (scope.holds()) toast.error(error instanceof Error && error.message ? error.message : 'Error fetching filters');
       });
-    return () => {
-      current = false;
-    };
-  }, [organizationId, reports, toast]);
+    return scope.end;
+  }, [organizationId, reports, toast, answerScope]);
   return filters;
 }
 

@@ -1,6 +1,7 @@
 // The report lists' loading: the query, table paging, dropped stale answers and next pages for cards.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useToast } from '../../frame/kit';
+import { usePageScope, type OwnedScope } from '../../frame/scope';
 import { useRecordServices } from '../common/RecordServices';
 import type { Report, ReportPageQuery } from './reportRecords';
 
@@ -37,7 +38,9 @@ export function useReportList({ organizationId, base, paged, initialRows }: Repo
   const [loading, setLoading] = useState(true);
   const [loadingMore, setLoadingMore] = useState(false);
   const [tick, setTick] = useState(0);
-  const generation = useRef(0);
+  // The scope of the current load: a new query (or the page left) ends it, and so every answer of it.
+  const current = useRef<OwnedScope | null>(null);
+  const answerScope = usePageScope();
   const state = useRef({ reports, loading, loadingMore, moreRemaining });
   state.current = { reports, loading, loadingMore, moreRemaining };
 
@@ -51,48 +54,47 @@ export function useReportList({ organizationId, base, paged, initialRows }: Repo
 
   useEffect(() => {
     if (organizationId === null) return;
-    const mine = ++generation.current;
+    const scope = (current.current = answerScope());
     setLoading(true);
     service
       .getReportsPage(request, organizationId)
       .then((page) => {
-        if (mine !== generation.current) return;
+        if (!scope.holds()) return;
         setReports(page.items ?? []);
         setTotal(page.total ?? 0);
         setMoreRemaining(!!page.moreRemaining);
       })
       .catch((error: unknown) => {
-        if (mine === generation.current) toast.error(messageOf(error, 'Error fetching reports'));
+        if (scope.holds()) toast.error(messageOf(error, 'Error fetching reports'));
       })
       .finally(() => {
-        if (mine !== generation.current) return;
+        if (!scope.holds()) return;
         setLoading(false);
         for (const done of refreshed.current.splice(0)) done();
       });
     return () => {
-      // Leaving the page or a new query: this answer no longer counts.
-      // eslint-disable-next-line react-hooks/exhaustive-deps -- a counter, not a rendered node: the current value is the one to read
-      if (generation.current === mine) generation.current++;
+      // Leaving the page or a new query: this answer (and its next pages) no longer count.
+      scope.end();
       setLoadingMore(false);
     };
-  }, [organizationId, request, service, toast, tick]);
+  }, [organizationId, request, service, toast, tick, answerScope]);
 
   const loadMore = useCallback(async () => {
     const now = state.current;
-    if (organizationId === null || now.loadingMore || now.loading || !now.moreRemaining) return;
-    const mine = generation.current;
+    const scope = current.current;
+    if (organizationId === null || !scope || now.loadingMore || now.loading || !now.moreRemaining) return;
     state.current = { ...now, loadingMore: true };
     setLoadingMore(true);
     try {
       const page = await service.getReportsPage({ ...request, offset: now.reports.length }, organizationId);
-      if (mine !== generation.current) return;
+      if (!scope.holds()) return;
       setReports((held) => appendNew(held, page.items ?? []));
       setTotal(page.total ?? 0);
       setMoreRemaining(!!page.moreRemaining);
     } catch (error) {
-      if (mine === generation.current) toast.error(messageOf(error, 'Error fetching reports'));
+      if (scope.holds()) toast.error(messageOf(error, 'Error fetching reports'));
     } finally {
-      if (mine === generation.current) setLoadingMore(false);
+      if (scope.holds()) setLoadingMore(false);
     }
   }, [organizationId, request, service, toast]);
 

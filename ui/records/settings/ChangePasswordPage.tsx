@@ -1,6 +1,7 @@
 // "/change-password": changes the identity provider's password after re-authenticating.
 import { useState } from 'react';
 import { AppButton, useStackBack, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useAppSelector } from '../../frame/store/storeHooks';
 import { AdminFrame } from '../common/AdminFrame';
 import { useAdminServices } from '../common/AdminServices';
@@ -29,6 +30,7 @@ export function ChangePasswordPage() {
   const [form, setForm] = useState<PasswordForm>({ current: '', next: '', confirm: '' });
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  const answerScope = usePageScope();
 
   const submit = async () => {
     const email = password.currentEmail();
@@ -38,16 +40,18 @@ export function ChangePasswordPage() {
       return;
     }
     setError('');
+    const scope = answerScope();
     setBusy(true);
     try {
       await password.reauthenticateWithPassword(email, form.current);
       await password.changePassword(form.next);
+      if (!scope.holds()) return;
       toast.success('Your password has been updated.');
       back();
     } catch (failure) {
-      setError(passwordChangeError(failure));
+      if (scope.holds()) setError(passwordChangeError(failure));
     } finally {
-      setBusy(false);
+      if (scope.holds()) setBusy(false);
     }
   };
 

@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { InputSwitch } from 'primereact/inputswitch';
 import { AppButton, FormField, useStackBack, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { selectShowAllNearbyDevices, setShowAllNearbyDevices, setUser } from '../../frame/store/sessionSlice';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { AdminFrame } from '../common/AdminFrame';
@@ -22,6 +23,7 @@ export function EditProfilePage() {
   const [saving, setSaving] = useState(false);
   const systemAdmin = user.id !== null && user.id !== undefined && user.system_role === 'admin';
   const initials = nameInitials(name.trim()) || nameInitials(stored);
+  const answerScope = usePageScope();
 
   const save = async () => {
     const problem = profileProblem(name, stored);
@@ -30,16 +32,19 @@ export function EditProfilePage() {
       return;
     }
     setError('');
+    // Answered after a sign-out, the new name would write the signed-out user back into the store.
+    const scope = answerScope();
     setSaving(true);
     try {
       const answer = await users.updateMyProfile(name.trim());
-      dispatch(setUser({ ...answer }));
+      if (!scope.holds()) return;
+      if (answer) dispatch(setUser({ ...answer }));
       toast.success('Your profile has been updated.');
       back();
     } catch (failure) {
-      setError(messageOr(failure, 'Failed to update your profile. Please try again.'));
+      if (scope.holds()) setError(messageOr(failure, 'Failed to update your profile. Please try again.'));
     } finally {
-      setSaving(false);
+      if (scope.holds()) setSaving(false);
     }
   };
 

@@ -1,6 +1,7 @@
 // The settings page's referral card: the link, copying, sharing and the joined-clinics row.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { AppButton, useToast } from '../../frame/kit';
+import { usePageScope } from '../../frame/scope';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useReferrals } from './useReferrals';
 
@@ -29,6 +30,7 @@ export function ReferralCard({ onOpenReferrals }: { onOpenReferrals(): void }) {
   const toast = useToast();
   const [copied, setCopied] = useState(false);
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const answerScope = usePageScope();
   // Decided once when the card opens.
   const canShare = useMemo(() => typeof androidBridge()?.share === 'function' || typeof navigator.share === 'function', []);
 
@@ -38,8 +40,11 @@ export function ReferralCard({ onOpenReferrals }: { onOpenReferrals(): void }) {
 
   const copy = async () => {
     if (!url) return;
+    const scope = answerScope();
     try {
       await navigator.clipboard.writeText(url);
+      // The card gone meanwhile: no "Copied" and no timer left behind.
+      if (!scope.holds()) return;
       setCopied(true);
       // A second press while "Copied" shows keeps the first press's timer.
       if (!copiedTimer.current) {
@@ -49,19 +54,20 @@ export function ReferralCard({ onOpenReferrals }: { onOpenReferrals(): void }) {
         }, COPIED_MS);
       }
     } catch {
-      toast.error('Could not copy. Select the link and copy it.');
+      if (scope.holds()) toast.error('Could not copy. Select the link and copy it.');
     }
   };
 
   const share = async () => {
     if (!url) return;
     const title = shareTitle(name);
+    const scope = answerScope();
     try {
       const bridge = androidBridge();
       if (typeof bridge?.share === 'function') bridge.share(title, `${SHARE_TEXT} ${url}`);
       else await navigator.share({ title, text: SHARE_TEXT, url });
     } catch (error) {
-      if (!(error instanceof Error && error.name === 'AbortError')) toast.error('Could not open sharing. Copy the link instead.');
+      if (scope.holds() && !(error instanceof Error && error.name === 'AbortError')) toast.error('Could not open sharing. Copy the link instead.');
     }
   };
 

@@ -1,5 +1,6 @@
 // The referral link and summary of the current clinic, read again whenever the clinic changes.
 import { useEffect, useState } from 'react';
+import { usePageScope } from '../../frame/scope';
 import { useCurrentOrganization } from '../../frame/store/storeHooks';
 import { useAdminServices } from '../common/AdminServices';
 import type { ReferralSummary } from './referralService';
@@ -18,12 +19,13 @@ export function useReferrals({ link }: { link: boolean }): ReferralState {
   const { id: orgId } = useCurrentOrganization();
   const { referrals } = useAdminServices();
   const [state, setState] = useState<ReferralState>({ ...blank, loading: orgId !== null });
+  const answerScope = usePageScope();
 
   useEffect(() => {
     setState({ ...blank, loading: orgId !== null });
     if (orgId === null) return undefined;
-    let current = true;
-    const update = (changes: Partial<ReferralState>) => current && setState((s) => ({ ...s, ...changes }));
+    const scope = answerScope();
+    const update = (changes: Partial<ReferralState>) => scope.holds() && setState((s) => ({ ...s, ...changes }));
     if (link) {
       referrals.getReferralLink(orgId).then(
         ({ url }) => update({ url }),
@@ -34,10 +36,8 @@ export function useReferrals({ link }: { link: boolean }): ReferralState {
       (summary) => update({ summary, loading: false }),
       () => update({ summaryFailed: true, loading: false }),
     );
-    return () => {
-      current = false;
-    };
-  }, [orgId, referrals, link]);
+    return scope.end;
+  }, [orgId, referrals, link, answerScope]);
 
   return state;
 }

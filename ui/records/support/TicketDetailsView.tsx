@@ -1,6 +1,7 @@
 // One ticket: its facts, the original request, the replies and the reply box. Bodies are text.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { AppButton, LoadingIndicator } from '../../frame/kit';
+import { usePageScope, type AnswerScope } from '../../frame/scope';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { useClinicServices } from '../common/ClinicServices';
 import type { TicketDetails } from './supportRecords';
@@ -26,20 +27,29 @@ export function TicketDetailsView({ id, onChanged }: { id: number; onChanged: ()
   const bottom = useRef<HTMLDivElement>(null);
   const loads = useRef(0);
 
-  const load = useCallback(async () => {
-    try {
-      setTicket(await support.get(id));
-      setError(undefined);
-    } catch (failure) {
-      setError(errorMessageOr(failure, 'Could not load this ticket.'));
-    }
-  }, [id, support]);
+  // The ticket shown: an answer for a ticket opened before this one never replaces it.
+  const answerScope = usePageScope();
+  const load = useCallback(
+    async (scope: AnswerScope) => {
+      try {
+        const answer = await support.get(id);
+        if (!scope.holds()) return;
+        setTicket(answer);
+        setError(undefined);
+      } catch (failure) {
+        if (scope.holds()) setError(errorMessageOr(failure, 'Could not load this ticket.'));
+      }
+    },
+    [id, support],
+  );
 
   useEffect(() => {
     setTicket(undefined);
     loads.current = 0;
-    void load();
-  }, [load]);
+    const scope = answerScope();
+    void load(scope);
+    return scope.end;
+  }, [load, answerScope]);
 
   useEffect(() => {
     if (!ticket) return;
@@ -56,17 +66,19 @@ export function TicketDetailsView({ id, onChanged }: { id: number; onChanged: ()
       setSendError(tooLong);
       return;
     }
+    const scope = answerScope();
     setSending(true);
     setSendError(undefined);
     try {
       await support.reply(id, trimmed);
+      if (!scope.holds()) return;
       setText('');
-      await load();
-      onChanged();
+      await load(scope);
+      if (scope.holds()) onChanged();
     } catch (failure) {
-      setSendError(errorMessageOr(failure, 'Could not send your reply. Please try again.'));
+      if (scope.holds()) setSendError(errorMessageOr(failure, 'Could not send your reply. Please try again.'));
     } finally {
-      setSending(false);
+      if (scope.holds()) setSending(false);
     }
   };
 
@@ -83,7 +95,7 @@ export function TicketDetailsView({ id, onChanged }: { id: number; onChanged: ()
         </p>
         <h2>{ticket.subject}</h2>
         <StatusPill status={ticket.status} />
-        <AppButton severity="secondary" icon="pi pi-refresh" onClick={() => { void load(); onChanged(); }}>
+        <AppButton severity="secondary" icon="pi pi-refresh" onClick={() => { void load(answerScope()); onChanged(); }}>
           Refresh
         </AppButton>
       </header>

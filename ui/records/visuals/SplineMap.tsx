@@ -19,8 +19,10 @@ export function SplineMap({ data, title = 'Spline-Map of Psycho-emotional Activi
   const [tip, setTip] = useState<{ x: number; y: number; text: string } | null>(null);
   const built = useMemo(() => (data ? buildGrid(data.heatmap) : null), [data]);
   const field = useMemo(() => (built && data ? makeField(built.grid, data.psychoEmotionalIndex) : null), [built, data]);
-  const indexPercent = Math.round(Math.min(100, Math.max(0, data?.psychoEmotionalIndex ?? 0)));
-  const band = psychoBand(indexPercent);
+  const index = Math.min(100, Math.max(0, data?.psychoEmotionalIndex ?? 0));
+  const indexPercent = Math.round(index);
+  // The band of the index itself, not of its rounded text: 82.6 shows "83" yet lies below 83.
+  const band = psychoBand(index);
 
   useEffect(() => {
     const surface = canvas.current;

@@ -3,6 +3,8 @@
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { signInErrorMessage } from '../../identity/signInErrorText';
+import { bothHold, sessionScope } from '../../scope/answerScope';
+import { useMountScope } from '../../scope/usePageScope';
 import { clearTempPassword, getTempPassword, hasTempPassword } from '../../session/tempPasswordHolder';
 import { useSessionActions } from '../../session/useSessionActions';
 import { setUser } from '../../store/sessionSlice';
@@ -40,6 +42,7 @@ export function useForcePassword() {
   const [asks] = useState(() => !hasTempPassword());
   const [form, setForm] = useState<ForcePasswordForm>({ temporary: '', password: '', confirm: '' });
   const [busy, setBusy] = useState(false);
+  const mountScope = useMountScope();
   const [banner, setBanner] = useState('');
 
   const submit = async () => {
@@ -56,12 +59,15 @@ export function useForcePassword() {
       return;
     }
     const old = asks ? form.temporary : (held ?? '');
+    // Signed out (or the page left) meanwhile: nobody is written back into the store or sent on.
+    const scope = bothHold(mountScope(), sessionScope());
     setBanner('');
     setBusy(true);
     try {
       await identity.reauthenticateWithPassword(email, old);
       await identity.changePassword(form.password);
     } catch (error) {
+      if (!scope.holds()) return;
       setBanner(signInErrorMessage(error, 'email'));
       setBusy(false);
       return;
@@ -80,6 +86,7 @@ export function useForcePassword() {
         console.error('Could not restore the old password:', restoreError);
       }
     }
+    if (!scope.holds()) return;
     clearTempPassword();
     dispatch(setUser({ ...user, password_reset_required: false }));
     void navigate('/dashboard', { replace: true });

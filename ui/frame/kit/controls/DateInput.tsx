@@ -1,5 +1,5 @@
 // A labelled date field: the wheel picker on phones, the kit's calendar elsewhere.
-import { useState } from 'react';
+import { useId, useState, type KeyboardEvent } from 'react';
 import { Calendar } from 'primereact/calendar';
 import { useLayoutMode } from '../../platform/layoutMode';
 import { FieldHelp, FieldLabel, helpId, type FieldTheme } from './FieldLabel';
@@ -26,9 +26,16 @@ export function DateInput({ id, label, required, value, onChange, placeholder, m
   const { isMobile } = useLayoutMode();
   const [open, setOpen] = useState(false);
   const describedBy = helpText ? helpId(id) : undefined;
+  const calendarId = useId();
+
+  // Escape while the calendar's pop-up is up belongs to the pop-up, the innermost layer: the
+  // calendar closes it, and the drawer or dialog around the field must not hear the key too.
+  const keepEscape = (event: KeyboardEvent) => {
+    if (event.key === 'Escape' && document.getElementById(`${calendarId}_panel`)) event.stopPropagation();
+  };
 
   return (
-    <div className={`form-field form-field-${theme} date-input`}>
+    <div className={`form-field form-field-${theme} date-input`} onKeyDown={keepEscape}>
       <FieldLabel htmlFor={id} label={label} required={required} />
       {isMobile ? (
         <>
@@ -52,6 +59,7 @@ export function DateInput({ id, label, required, value, onChange, placeholder, m
         </>
       ) : (
         <Calendar
+          id={calendarId}
           inputId={id}
           value={value ?? null}
           onChange={(e) => onChange?.((e.value as Date | null | undefined) ?? null)}
