@@ -105,12 +105,16 @@ describe('report cards in Chromium', () => {
       (quiet) => quiet,
       20_000,
     );
+    // A refresh asks for the first page again (no offset); the next pages that fill the screen
+    // after it may follow before a poll looks, so only the refreshes are counted.
+    const refreshes = () => lists().filter((e) => !e.query.offset).length;
+    const firstPages = refreshes();
     await pull(touch, 200, 450, 76);
     await page.waitForTimeout(700);
     expect(asked()).toBe(settled);
     await pull(touch, 200, 450, 78);
-    await expect.poll(asked, { timeout: 10_000 }).toBe(settled + 1);
-    expect(lists().at(-1)?.query).toEqual({ organizationId: '1', limit: '32' });
+    await expect.poll(refreshes, { timeout: 10_000 }).toBe(firstPages + 1);
+    expect(lists().filter((e) => !e.query.offset).at(-1)?.query).toEqual({ organizationId: '1', limit: '32' });
 
     // The list itself scrolled down: the same pull only moves the list.
     await page.waitForTimeout(700);
