@@ -18,11 +18,12 @@ export interface WebKitPage {
   close(): Promise<void>;
 }
 
-export async function openWebKitPage(url: string): Promise<WebKitPage> {
+/** `args`: more MiniBrowser arguments (its settings, e.g. "--enable-2d-canvas-acceleration=false"). */
+export async function openWebKitPage(url: string, args: string[] = []): Promise<WebKitPage> {
   const display: PrivateDisplay = await startDisplay();
   try {
     const session = await WebDriverSession.start(
-      { browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation'] } },
+      { browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation', ...args] } },
       { ...process.env, DISPLAY: display.display },
     );
     await session.setScriptTimeout(120_000);
