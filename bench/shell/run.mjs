@@ -4,7 +4,7 @@
 // the native side; then the asset table's cost per request. Asserts nothing. The shell's
 // interface is pointed at a cloud stand-in so that it settles as the bare page does.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { SIGN_IN_CLIENTS, startCloud } from '../../standins/cloud/server.mjs';
@@ -17,6 +17,9 @@ const rounds = Number(process.env.BENCH_ROUNDS ?? 7);
 const trips = Number(process.env.BENCH_TRIPS ?? 20000);
 // After the load event each program is held this long before its memory is read.
 const idleMs = Number(process.env.BENCH_IDLE_MS ?? 1500);
+// After the round trips, this long: the calls' garbage is collected and its memory given back
+// within about 15 s (measured here); read sooner, the figure is the collector's timing.
+const afterMs = Number(process.env.BENCH_AFTER_MS ?? 15000);
 // The round trips start once the page has settled (the start-up layer's motion has
 // ended), so that they time the bridge, not the page's own frames.
 const settleMs = Number(process.env.BENCH_SETTLE_MS ?? 6000);
@@ -98,7 +101,7 @@ function once(name, index) {
       pssAfter: NaN, webAfter: NaN, treeAfter: NaN, threadsAfter: NaN,
     };
     let buffered = '';
-    const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
+    const timer = setTimeout(() => child.kill('SIGKILL'), 60_000 + afterMs);
     child.stdout.on('data', (d) => {
       buffered += d.toString();
       let cut;
@@ -117,7 +120,7 @@ function once(name, index) {
             const after = memory(child.pid);
             Object.assign(result, { pssAfter: after.pss, webAfter: after.web, treeAfter: after.tree, threadsAfter: after.threads });
             child.stdin.end('go\n');
-          }, idleMs);
+          }, afterMs);
         const mark = /^mark (\d+) (.+)$/.exec(line);
         // Both clocks are CLOCK_MONOTONIC; a phase's first mark counts.
         if (mark && !result.marks.has(mark[2])) result.marks.set(mark[2], Number(BigInt(mark[1]) - started) / 1e6);
@@ -200,6 +203,15 @@ detail.forEach((phase, i) => {
   const gap = median(runs.ours.map((r) => at(r, phase) - (i ? at(r, detail[i - 1]) : 0)));
   console.log(`  ${phase.padEnd(40)} ${when.toFixed(1).padStart(7)}  +${gap.toFixed(1).padStart(6)}`);
 });
+
+// What the first document names (the sign-in page's code) against every script of the interface.
+const named = [...readFileSync(join(ui, 'index.html'), 'utf8').matchAll(/<(?:script|link)\b[^>]*(?:src|href)="\/(assets\/[^"]+\.js)"/g)].map((m) => m[1]);
+const bytes = (files) => files.reduce((sum, f) => sum + statSync(join(ui, f)).size, 0);
+const scripts = readdirSync(join(ui, 'assets')).filter((f) => f.endsWith('.js')).map((f) => `assets/${f}`);
+console.log(
+  `\ninterface scripts named by the first document (the sign-in page): ${named.length} of ${scripts.length} files, ` +
+    `${(bytes(named) / 1e6).toFixed(2)} of ${(bytes(scripts) / 1e6).toFixed(2)} MB (${((100 * bytes(named)) / bytes(scripts)).toFixed(0)} %)`,
+);
 
 const assets = join(build, 'bench', 'context', 'bench_context');
 if (existsSync(assets)) {
