@@ -15,8 +15,9 @@ const build = resolve(repo, process.env.BUILD ?? 'build');
 const ui = process.env.VELMORA_UI_OUT ?? join(repo, 'out');
 const rounds = Number(process.env.BENCH_ROUNDS ?? 7);
 const trips = Number(process.env.BENCH_TRIPS ?? 20000);
-// After the load event each program is held this long before its memory is read.
-const idleMs = Number(process.env.BENCH_IDLE_MS ?? 1500);
+// After the load event each program is held this long before its memory is read: the shell's
+// start-up screen runs its gauge for about 3 s first, so both pages have settled by then.
+const idleMs = Number(process.env.BENCH_IDLE_MS ?? 5500);
 // After the round trips, this long: the calls' garbage is collected and its memory given back
 // within about 15 s (measured here); read sooner, the figure is the collector's timing.
 const afterMs = Number(process.env.BENCH_AFTER_MS ?? 15000);
