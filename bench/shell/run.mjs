@@ -7,7 +7,8 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { SIGN_IN_CLIENTS, startCloud } from '../../standins/cloud/server.mjs';
+import { startCloud } from '../../standins/cloud/server.mjs';
+import { uiSettingsFor } from '../../standins/cloud/uiSettings.mjs';
 import { freePort } from '../../standins/identity/emulator.mjs';
 
 const repo = resolve(new URL('../..', import.meta.url).pathname);
@@ -68,16 +69,7 @@ function memory(pid) {
 // port of this run's own (never `make run`'s), as a test window does (e2e/lib/standins.ts).
 const identityUrl = `http://127.0.0.1:${await freePort()}`;
 const cloud = await startCloud({ projectId: 'demo-velmora', signIn: { identityUrl } });
-const uiSettings = JSON.stringify({
-  VITE_API_BASE: `${cloud.url}/api`,
-  VITE_AUTH_ORIGIN: cloud.authOrigin,
-  VITE_HEALTH_URL: `${cloud.url}/v2/health`,
-  VITE_AUTH_EMULATOR_URL: identityUrl,
-  VITE_GOOGLE_WEB_CLIENT_ID: SIGN_IN_CLIENTS.googleClientId,
-  VITE_APPLE_SERVICES_ID: SIGN_IN_CLIENTS.appleServicesId,
-  VITE_GOOGLE_AUTH_ORIGIN: cloud.providersUrl,
-  VITE_APPLE_AUTH_ORIGIN: cloud.providersUrl,
-});
+const uiSettings = JSON.stringify(uiSettingsFor(cloud, identityUrl));
 
 function once(name, index) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-'));

@@ -1,43 +1,24 @@
 // The live sweep in the real window: a demo account's "Now" scan on the monitor page with the
 // built-in demo sensor, 60 s of the scanning phase measured in the page. Prints figures only.
 import { afterAll, beforeAll, test } from 'vitest';
-import { demoSeed, demoSignedIn } from '../../e2e/acquisition/demoAccount';
+import { startDemoWindow, type DemoWindow } from '../../e2e/acquisition/demoAccount';
 import { pageTools } from '../../e2e/acquisition/pageTools';
-import { startDisplay, type PrivateDisplay } from '../../e2e/lib/display';
-import { storeSignedInSession } from '../../e2e/lib/signedIn';
-import { startStandins, type Standins } from '../../e2e/lib/standins';
-import { launchVelmora, removeDirs, until, velmoraBinary, waitForPage, type Velmora } from '../../e2e/lib/velmora';
+import { until, velmoraBinary, type Velmora } from '../../e2e/lib/velmora';
 import { describeFigures, installProbe, probeFigures, startProbe, stopProbe } from './pageProbe';
 
 const seconds = Number(process.env.BENCH_SWEEP_SECONDS ?? 60);
 
-let display: PrivateDisplay;
-let standins: Standins;
+let demo: DemoWindow;
 let app: Velmora;
-const { path, shows, press, pick, go } = pageTools(() => app);
+const { shows, press, pick, go } = pageTools(() => app);
 
 beforeAll(async () => {
-  display = await startDisplay();
-  standins = await startStandins({ seed: demoSeed() });
-  app = await launchVelmora({
-    display: display.display,
-    settings: standins.settings,
-    env: { DBUS_SYSTEM_BUS_ADDRESS: 'unix:path=/nonexistent/velmora-no-bluez', LANG: 'en_US.UTF-8', TZ: 'UTC' },
-  });
-  await waitForPage(app);
-  await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, demoSignedIn);
-  await app.session.navigate('app://localhost/devices');
-  if (!(await shows('JQX600-Velmora', 90_000)).includes('JQX600-Velmora')) throw new Error('no demo sensor listed');
-  if (!(await until(() => press('Connect', 'JQX600-Velmora'), (ok) => ok, 10_000))) throw new Error('no Connect button');
-  if (!(await shows('Disconnect', 10_000)).includes('Disconnect')) throw new Error('the demo sensor did not connect');
+  demo = await startDemoWindow();
+  app = demo.app;
 }, 240_000);
 
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
-  await standins?.stop();
-  await display?.stop();
+  await demo?.stop();
 });
 
 const sweepLabel = () => app.session.execute<string>('return document.querySelector("[data-testid=live-ecg-sweep]")?.getAttribute("aria-label") ?? "";');

@@ -6,14 +6,8 @@
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { startHarness, type Harness } from '../../lib/chromium';
 import { openWebKitPage, type WebKitPage } from '../../lib/webkitPage';
+import type { PixelComparison } from './pixelComparison';
 
-interface PixelComparison {
-  checkpoints: number;
-  maxDiff: number;
-  pixelsOver1: number;
-  tracePixels: number;
-  bakedAtEnd: number;
-}
 
 // As seen, every colour channel of every pixel within 4 of 255 of the old drawing, and no more
 // than a tenth of the trace's pixels more than 1 apart: what is left is the rounding of laying the

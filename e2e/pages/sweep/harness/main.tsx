@@ -1,5 +1,7 @@
 // Harness page: the real engine fed by the demo ECG drives LiveEcgSweep at 10 updates per second.
 // Query: phase=calibrating keeps the sweep undrawable; height=N sets the element height.
+import type { PixelComparison } from '../pixelComparison';
+
 localStorage.setItem('ecgProfile', '1');
 
 const frameWork: number[] = [];
@@ -69,16 +71,6 @@ Object.assign(window, {
 // was before the layer), at checkpoints of a demo trace fed as the engine feeds it: 25 samples
 // per update, six frames per update, one backlog caught up, the sweep starting over at 6 s.
 
-interface PixelComparison {
-  checkpoints: number;
-  /** The largest difference of one colour channel of one pixel as seen over the background, 0–255. */
-  maxDiff: number;
-  /** Pixels with a channel more than 1 apart, as seen. */
-  pixelsOver1: number;
-  /** Pixels the trace touches in the reference (any alpha). */
-  tracePixels: number;
-  bakedAtEnd: number;
-}
 
 function comparePixels(width: number, height: number, dpr: number, variant: 'bare' | 'card', guides: boolean): PixelComparison {
   // All three canvases alike (read back, so painted on the CPU, as WebKitGTK paints here).
