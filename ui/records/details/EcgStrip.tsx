@@ -42,7 +42,10 @@ function useStrip(waveform: unknown): Strip | null {
   return strip && strip.of === waveform ? strip.strip : null;
 }
 
-/** Draws the plan slice by slice from the left, one task each, and marks the canvas drawn at the end. */
+/** Script time one task of the drawing may take before it yields. */
+const SLICE_BUDGET_MS = 16;
+
+/** Draws the plan slice by slice from the left, a few per task, and marks the canvas drawn at the end. */
 function useSlicedDrawing(canvas: React.RefObject<HTMLCanvasElement | null>, plan: StripPlan | null) {
   useEffect(() => {
     const surface = canvas.current;
@@ -56,9 +59,13 @@ function useSlicedDrawing(canvas: React.RefObject<HTMLCanvasElement | null>, pla
     let from = 0;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const next = () => {
-      const to = Math.min(plan.width, from + SLICE_PX);
-      drawStripSlice(ctx, plan, ratio, from, to);
-      from = to;
+      // As many slices as fit in a share of a frame, then the page's other work gets its turn.
+      const started = performance.now();
+      do {
+        const to = Math.min(plan.width, from + SLICE_PX);
+        drawStripSlice(ctx, plan, ratio, from, to);
+        from = to;
+      } while (from < plan.width && performance.now() - started < SLICE_BUDGET_MS);
       if (from < plan.width) timer = setTimeout(next, 0);
       else surface.dataset.drawn = 'true';
     };
