@@ -1,7 +1,7 @@
 // The interface's routes, all inside the root layout. The sensor clean-up is wired here
 // because the frame may not reach into acquisition. The sign-in pages come with the first
 // load; the signed-in frame and each signed-in page load when first shown.
-import type { ReactElement } from 'react';
+import { lazy, Suspense, type ReactElement } from 'react';
 import { createBrowserRouter, type RouteObject } from 'react-router';
 import { authRoutes } from './frame/auth/authRoutes';
 import { InterimPage } from './frame/layout/InterimPage';
@@ -22,11 +22,28 @@ const scanningPages: Record<string, () => Promise<ReactElement>> = {
 
 const recordPage = (path: string) => import('./records').then((m) => m.recordPages[path] ?? m.adminPages[path] ?? null);
 
+/**
+ * An element whose module loads when it is first rendered. The root layout (and its start-up
+ * screen) renders at once whatever the address; a page still loading shows nothing, and a move
+ * to it keeps the page before in sight until it is there (the router's moves are transitions).
+ */
+function loadedWhenShown(load: () => Promise<ReactElement | null>): ReactElement {
+  const Loaded = lazy(async () => {
+    const element = await load();
+    return { default: () => element };
+  });
+  return (
+    <Suspense fallback={null}>
+      <Loaded />
+    </Suspense>
+  );
+}
+
 const signedIn: RouteObject = {
-  lazy: () => import('./signedInFrame').then((m) => ({ element: m.signedInFrame })),
+  element: loadedWhenShown(() => import('./signedInFrame').then((m) => m.signedInFrame)),
   children: SIGNED_IN_ROUTES.map((path) => ({
     path: path.slice(1),
-    lazy: async () => ({ element: await (scanningPages[path] ?? (() => recordPage(path)))() }),
+    element: loadedWhenShown(scanningPages[path] ?? (() => recordPage(path))),
   })),
 };
 
