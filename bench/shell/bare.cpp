@@ -1,7 +1,10 @@
-// The yardstick: a bare WebKitGTK program that shows the same interface files from
-// memory, prints "loaded" at the page's load event, then times page-to-native round
-// trips on the native side exactly as the shell's bench mode does. Its start-up marks
-// carry the names of the shell's matching phases.
+// The yardstick: a bare WebKitGTK program that shows the same interface files
+// from memory, prints "loaded" at the page's load event, then times
+// page-to-native round trips on the native side exactly as the shell's bench
+// mode does. Its start-up marks carry the names of the shell's matching phases.
+// It serves the page from the shell's origin (app://localhost) and hands it the
+// interface settings the shell's test build takes from
+// VELMORA_TEST_UI_SETTINGS, so both pages talk to the same stand-ins.
 //   bench_shell_bare <interface folder> <round trips>
 
 #include <gtk/gtk.h>
@@ -10,11 +13,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/webview/round_trips.hpp"
@@ -28,10 +34,23 @@ std::map<std::string, std::string> files;
 velmora::shell::RoundTrips trips;
 WebKitWebView* view;
 
+// The types the shell's scheme answers for the interface's files (an image
+// served as bytes of no type is not drawn, and the page would differ from the
+// shell's).
 const char* type_of(const std::string& path) {
-  if (path.ends_with(".html")) return "text/html";
-  if (path.ends_with(".js")) return "text/javascript";
-  if (path.ends_with(".css")) return "text/css";
+  static const std::pair<const char*, const char*> types[] = {
+      {".html", "text/html"},   {".js", "text/javascript"},
+      {".css", "text/css"},     {".json", "application/json"},
+      {".txt", "text/plain"},   {".svg", "image/svg+xml"},
+      {".png", "image/png"},    {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},  {".webp", "image/webp"},
+      {".gif", "image/gif"},    {".ico", "image/x-icon"},
+      {".woff2", "font/woff2"}, {".woff", "font/woff"},
+      {".ttf", "font/ttf"},     {".eot", "application/vnd.ms-fontobject"},
+      {".mp4", "video/mp4"},
+  };
+  for (const auto& [ending, type] : types)
+    if (path.ends_with(ending)) return type;
   return "application/octet-stream";
 }
 
@@ -67,6 +86,21 @@ void on_load(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
   });
 }
 
+// The settings global the shell's test build publishes, from the same variable;
+// empty without one.
+std::string settings_script() {
+  const char* raw = std::getenv("VELMORA_TEST_UI_SETTINGS");
+  if (!raw) return {};
+  const auto value = nlohmann::json::parse(raw, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) {
+    std::fprintf(stderr, "VELMORA_TEST_UI_SETTINGS is not a JSON object\n");
+    std::exit(2);
+  }
+  return "Object.defineProperty(window, '__velmoraTestSettings', { value: "
+         "Object.freeze(" +
+         value.dump(-1, ' ', true) + "), writable: false, enumerable: false, configurable: false });";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,10 +118,18 @@ int main(int argc, char** argv) {
   print_start_mark("gtk started");
 
   WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_register_uri_scheme(context, "bench", serve, nullptr, nullptr);
-  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "bench");
+  webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
   print_start_mark("web context");
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  if (std::string script = settings_script(); !script.empty()) {
+    WebKitUserScript* settings = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, settings);
+    webkit_user_script_unref(settings);
+  }
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
   g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message), nullptr);
 
@@ -100,7 +142,7 @@ int main(int argc, char** argv) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
-  webkit_web_view_load_uri(view, "bench://localhost/index.html");
+  webkit_web_view_load_uri(view, "app://localhost/index.html");
   print_start_mark("window");
   gtk_main();
   trips.print();

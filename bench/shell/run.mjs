@@ -4,24 +4,30 @@
 // the native side; then the asset table's cost per request. Asserts nothing. The shell's
 // interface is pointed at a cloud stand-in so that it settles as the bare page does.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { startCloud } from '../../standins/cloud/server.mjs';
+import { uiSettingsFor } from '../../standins/cloud/uiSettings.mjs';
 import { freePort } from '../../standins/identity/emulator.mjs';
 
 const repo = resolve(new URL('../..', import.meta.url).pathname);
 const build = resolve(repo, process.env.BUILD ?? 'build');
 const ui = process.env.VELMORA_UI_OUT ?? join(repo, 'out');
 const rounds = Number(process.env.BENCH_ROUNDS ?? 7);
-const trips = Number(process.env.BENCH_TRIPS ?? 2000);
-// After the load event each program is held this long before its memory is read.
-const idleMs = Number(process.env.BENCH_IDLE_MS ?? 1500);
+const trips = Number(process.env.BENCH_TRIPS ?? 20000);
+// After the load event each program is held this long before its memory is read: the shell's
+// start-up screen runs its gauge for about 3 s first, so both pages have settled by then.
+const idleMs = Number(process.env.BENCH_IDLE_MS ?? 5500);
+// After the round trips, this long: the calls' garbage is collected and its memory given back
+// within about 15 s (measured here); read sooner, the figure is the collector's timing.
+const afterMs = Number(process.env.BENCH_AFTER_MS ?? 15000);
 // The round trips start once the page has settled (the start-up layer's motion has
 // ended), so that they time the bridge, not the page's own frames.
 const settleMs = Number(process.env.BENCH_SETTLE_MS ?? 6000);
 const programs = {
-  ours: { cmd: join(build, 'src', 'velmora'), args: [] },
+  // VELMORA_BINARY: another test build's program (an earlier commit's, say) against the same yardstick.
+  ours: { cmd: process.env.VELMORA_BINARY ?? join(build, 'src', 'velmora'), args: [] },
   bare: { cmd: join(build, 'bench', 'shell', 'bench_shell_bare'), args: [ui, String(trips)] },
 };
 for (const p of Object.values(programs))
@@ -30,36 +36,40 @@ for (const p of Object.values(programs))
     process.exit(1);
   }
 
-// Proportional set size and threads of one process, and the PSS of its children
-// (the web and network processes).
+// Proportional set size and threads of the program's process, and the PSS of its web and
+// network processes (its descendants, told apart by name) and of the whole tree.
 function memory(pid) {
-  const pss = (p) => {
+  const read = (path) => {
     try {
-      return Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'))[1]) / 1024;
+      return readFileSync(path, 'utf8');
     } catch {
-      return NaN;
+      return '';
     }
   };
-  const children = (p) => {
-    try {
-      return readFileSync(`/proc/${p}/task/${p}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
-    } catch {
-      return [];
-    }
-  };
-  let threads = NaN;
-  try {
-    threads = Number(/^Threads:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
-  } catch {
-    // the program has already ended
+  const pss = (p) => Number(/^Pss:\s+(\d+) kB/m.exec(read(`/proc/${p}/smaps_rollup`))?.[1] ?? NaN) / 1024;
+  const children = (p) =>
+    read(`/proc/${p}/task/${p}/children`).trim().split(/\s+/).filter(Boolean).flatMap((c) => [c, ...children(c)]);
+  const threads = Number(/^Threads:\s+(\d+)/m.exec(read(`/proc/${pid}/status`))?.[1] ?? NaN);
+  const own = pss(pid);
+  let web = 0;
+  let network = 0;
+  let tree = own;
+  for (const c of children(pid)) {
+    const size = pss(c);
+    tree += size;
+    const name = read(`/proc/${c}/comm`);
+    if (name.startsWith('WebKitWebProces')) web += size;
+    else if (name.startsWith('WebKitNetworkPr')) network += size;
   }
-  return { pss: pss(pid), threads, childPss: children(pid).reduce((sum, c) => sum + pss(c), 0) };
+  return { pss: own, threads, web, network, tree };
 }
 
-// The shell's interface waits for its cloud behind an animated start-up layer; with a
-// cloud stand-in answering it settles on the sign-in page, as still as the bare page.
-const cloud = await startCloud({ projectId: 'demo-velmora', signIn: { identityUrl: `http://127.0.0.1:${await freePort()}` } });
-const uiSettings = JSON.stringify({ VITE_API_BASE: `${cloud.url}/api`, VITE_HEALTH_URL: `${cloud.url}/v2/health` });
+// Both pages wait for their cloud behind an animated start-up layer; with a cloud stand-in
+// answering they settle on the sign-in page. Both get the same settings, every address on a
+// port of this run's own (never `make run`'s), as a test window does (e2e/lib/standins.ts).
+const identityUrl = `http://127.0.0.1:${await freePort()}`;
+const cloud = await startCloud({ projectId: 'demo-velmora', signIn: { identityUrl } });
+const uiSettings = JSON.stringify(uiSettingsFor(cloud, identityUrl));
 
 function once(name, index) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-bench-'));
@@ -80,10 +90,11 @@ function once(name, index) {
     const child = spawn(cmd, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
     const result = {
       startMs: NaN, median: NaN, p99: NaN, marks: new Map(),
-      pss: NaN, childPss: NaN, threads: NaN, pssAfter: NaN, threadsAfter: NaN,
+      pss: NaN, web: NaN, network: NaN, tree: NaN, threads: NaN,
+      pssAfter: NaN, webAfter: NaN, treeAfter: NaN, threadsAfter: NaN,
     };
     let buffered = '';
-    const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
+    const timer = setTimeout(() => child.kill('SIGKILL'), 60_000 + afterMs);
     child.stdout.on('data', (d) => {
       buffered += d.toString();
       let cut;
@@ -100,9 +111,9 @@ function once(name, index) {
         if (line === 'trips done')
           setTimeout(() => {
             const after = memory(child.pid);
-            [result.pssAfter, result.threadsAfter] = [after.pss, after.threads];
+            Object.assign(result, { pssAfter: after.pss, webAfter: after.web, treeAfter: after.tree, threadsAfter: after.threads });
             child.stdin.end('go\n');
-          }, idleMs);
+          }, afterMs);
         const mark = /^mark (\d+) (.+)$/.exec(line);
         // Both clocks are CLOCK_MONOTONIC; a phase's first mark counts.
         if (mark && !result.marks.has(mark[2])) result.marks.set(mark[2], Number(BigInt(mark[1]) - started) / 1e6);
@@ -145,12 +156,18 @@ console.log(`shell vs bare WebKitGTK, ${rounds} runs each, ${trips} round trips 
 row('start to page load event', 'startMs', 'ms');
 row('round trip median', 'median', 'us');
 row('round trip p99', 'p99', 'us');
+row('idle PSS, whole tree', 'tree', 'MiB');
+row('  after the round trips', 'treeAfter', 'MiB');
 row('idle PSS, UI process', 'pss', 'MiB');
 row('  after the round trips', 'pssAfter', 'MiB');
-row('idle PSS, web+network', 'childPss', 'MiB');
+row('idle PSS, web process', 'web', 'MiB');
+row('  after the round trips', 'webAfter', 'MiB');
+row('idle PSS, network process', 'network', 'MiB');
 row('idle threads, UI process', 'threads', '');
 row('  after the round trips', 'threadsAfter', '');
-console.log('targets: start-up <= 1.05x, round trip median <= 1.05x and p99 <= 1.10x, UI process PSS <= 1.03x');
+console.log(
+  'targets: start-up <= 1.05x, round trip median <= 1.05x and p99 <= 1.10x, PSS of the whole tree and of the UI process <= 1.05x, idle and after the round trips',
+);
 
 // Where the time before the load event goes. The phases both programs mark, side by
 // side: the time since exec at the mark and the step from the previous shared mark
@@ -179,6 +196,15 @@ detail.forEach((phase, i) => {
   const gap = median(runs.ours.map((r) => at(r, phase) - (i ? at(r, detail[i - 1]) : 0)));
   console.log(`  ${phase.padEnd(40)} ${when.toFixed(1).padStart(7)}  +${gap.toFixed(1).padStart(6)}`);
 });
+
+// What the first document names (the sign-in page's code) against every script of the interface.
+const named = [...readFileSync(join(ui, 'index.html'), 'utf8').matchAll(/<(?:script|link)\b[^>]*(?:src|href)="\/(assets\/[^"]+\.js)"/g)].map((m) => m[1]);
+const bytes = (files) => files.reduce((sum, f) => sum + statSync(join(ui, f)).size, 0);
+const scripts = readdirSync(join(ui, 'assets')).filter((f) => f.endsWith('.js')).map((f) => `assets/${f}`);
+console.log(
+  `\ninterface scripts named by the first document (the sign-in page): ${named.length} of ${scripts.length} files, ` +
+    `${(bytes(named) / 1e6).toFixed(2)} of ${(bytes(scripts) / 1e6).toFixed(2)} MB (${((100 * bytes(named)) / bytes(scripts)).toFixed(0)} %)`,
+);
 
 const assets = join(build, 'bench', 'context', 'bench_context');
 if (existsSync(assets)) {

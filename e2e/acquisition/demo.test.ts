@@ -1,42 +1,23 @@
 // The scanning pages for a demo account in the real window, with no BlueZ on the bus: the demo
 // sensor on the engineering monitor, then a whole "Now" scan uploaded from the monitor page.
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { storeSignedInSession } from '../lib/signedIn';
-import { startStandins, type Standins } from '../lib/standins';
 import { decodePng, scan } from '../lib/png';
-import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { demoSeed, demoSignedIn } from './demoAccount';
+import { until, type Velmora } from '../lib/velmora';
+import { startDemoWindow, type DemoWindow } from './demoAccount';
 import { pageTools } from './pageTools';
 
-let display: PrivateDisplay;
-let standins: Standins;
+let demo: DemoWindow;
 let app: Velmora;
 const { text, path, shows, press, pick, go } = pageTools(() => app);
 const canvasName = () => app.session.execute<string>('return document.querySelector("canvas[role=img]")?.getAttribute("aria-label") ?? "";');
 
 beforeAll(async () => {
-  display = await startDisplay();
-  standins = await startStandins({ seed: demoSeed() });
-  app = await launchVelmora({
-    display: display.display,
-    settings: standins.settings,
-    env: { DBUS_SYSTEM_BUS_ADDRESS: 'unix:path=/nonexistent/velmora-no-bluez', LANG: 'en_US.UTF-8', TZ: 'UTC' },
-  });
-  await waitForPage(app);
-  await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, demoSignedIn);
-  await app.session.navigate('app://localhost/devices');
-  expect(await shows('JQX600-Velmora', 90_000)).toContain('JQX600-Velmora');
-  expect(await until(() => press('Connect', 'JQX600-Velmora'), (ok) => ok, 10_000)).toBe(true);
-  expect(await shows('Disconnect', 10_000)).toContain('Disconnect');
+  demo = await startDemoWindow();
+  app = demo.app;
 }, 150_000);
 
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
-  await standins?.stop();
-  await display?.stop();
+  await demo?.stop();
 });
 
 test('"/super-monitor": the canvas reads "Calibrating... ", then "Scanning... "; "Stop" shows the result table', async () => {
@@ -94,7 +75,7 @@ test('a whole demo "Now" scan names the demo sensor, averages 72 ± 1 and opens 
   expect(rhythmTicks.length).toBeGreaterThan(1);
   expect(dynamicsTicks.length).toBeGreaterThan(1);
   expect([...rhythmTicks, ...dynamicsTicks].filter((t) => !/^\d+$/.test(t))).toEqual([]);
-  const sessions = () => standins.cloud.store.collection('sessions').filter().filter((s) => s.device_name === 'JQX600-Velmora');
+  const sessions = () => demo.standins.cloud.store.collection('sessions').filter().filter((s) => s.device_name === 'JQX600-Velmora');
   const [session] = await until(async () => sessions(), (list) => list.length > 0, 150_000);
   expect(session).toMatchObject({ device_name: 'JQX600-Velmora', device_model: 'Now', patientId: 2 });
   expect(Math.abs((session.pulse_avg as number) - 72)).toBeLessThanOrEqual(1);

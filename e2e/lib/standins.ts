@@ -1,7 +1,8 @@
 // The stand-ins a test window talks to, each on free loopback ports (never `make run`'s),
 // and the interface settings that point the program at them (test builds read them from
 // VELMORA_TEST_UI_SETTINGS).
-import { startCloud, SIGN_IN_CLIENTS, type Cloud, type Seed } from '../../standins/cloud/server.mjs';
+import { startCloud, type Cloud, type Seed } from '../../standins/cloud/server.mjs';
+import { uiSettingsFor } from '../../standins/cloud/uiSettings.mjs';
 import { freePort, startAuthEmulator, type RunningEmulator } from '../../standins/identity/emulator.mjs';
 
 export type UiSettings = Record<`VITE_${string}`, string>;
@@ -43,16 +44,7 @@ export async function startStandins(options: StandinOptions = {}): Promise<Stand
     await identity?.stop();
     throw error;
   }
-  const settings: UiSettings = {
-    VITE_API_BASE: `${cloud.url}/api`,
-    VITE_AUTH_ORIGIN: cloud.authOrigin,
-    VITE_HEALTH_URL: `${cloud.url}/v2/health`,
-    VITE_AUTH_EMULATOR_URL: identityUrl,
-    VITE_GOOGLE_WEB_CLIENT_ID: SIGN_IN_CLIENTS.googleClientId,
-    VITE_APPLE_SERVICES_ID: SIGN_IN_CLIENTS.appleServicesId,
-    VITE_GOOGLE_AUTH_ORIGIN: cloud.providersUrl,
-    VITE_APPLE_AUTH_ORIGIN: cloud.providersUrl,
-  };
+  const settings: UiSettings = uiSettingsFor(cloud, identityUrl);
   return {
     cloud,
     identity,

@@ -57,8 +57,8 @@ async function openReport(id: number) {
   expect(await detailsShow(PATIENT.mrn, 30_000)).toContain(`${PATIENT.first_name} ${PATIENT.last_name}`);
 }
 
-/** The strip's drawing surface width once it is drawn (a fresh canvas is 300 px wide). */
-const stripWidth = () => run<number>('const c = document.querySelector("[data-testid=ecg-strip-canvas]"); return c && c.width !== 300 ? c.width : 0;');
+/** The strip's drawing surface width once it is drawn (its last slice marks it so). */
+const stripWidth = () => run<number>('const c = document.querySelector("[data-testid=ecg-strip-canvas]"); return c && c.dataset.drawn === "true" ? c.width : 0;');
 
 test('the 600 s Core report: score and pill in the accent colour, the panel, four chart requests, a 48,000 px strip', async () => {
   const id = ids.long;
@@ -170,7 +170,9 @@ test('"/meridian" failing leaves that section out and draws the rest; all three 
   expect(shown).not.toContain('Traditional Chinese Medicine Analysis');
   expect(shown).not.toContain('No advanced chart data is available for this report.');
   const drawings = ['spline-map-canvas', 'spectrum-canvas', 'ecg-strip-canvas'];
-  expect(await run('return arguments[0].filter((id) => !document.querySelector(`[data-testid=${id}]`));', [drawings])).toEqual([]);
+  // The strip's canvas comes once its waveform has been read, a task after the tab.
+  const missing = () => run<string[]>('return arguments[0].filter((id) => !document.querySelector(`[data-testid=${id}]`));', [drawings]);
+  expect(await until(missing, (m) => m.length === 0, 10_000)).toEqual([]);
   expect(await run('return document.querySelector(".tcm-wheel");')).toBeNull();
 
   for (const kind of ['nervous-system-spectrum', 'psycho-state-index']) standins.cloud.faults.add({ method: 'GET', path: chartPath(kind), status: 500 });

@@ -1,6 +1,7 @@
 // "/reports" in the real window on the seeded first clinic's 150 reports: the count, the score
-// sort's three clicks, a filter after paging, a fast-typed search, "reportId" in the address,
-// Send to Patient with and without an e-mail on file, and Send to Clinician typed as it opens.
+// sort's three clicks, a filter after paging, one request per page change, a fast-typed search,
+// "reportId" in the address, Send to Patient with and without an e-mail on file, and Send to
+// Clinician typed as it opens.
 import { describe, expect, test } from 'vitest';
 import { until } from '../lib/velmora';
 import { recordTools, seededWindow } from './recordsWindow';
@@ -60,6 +61,24 @@ describe('the reports list', () => {
 
     expect(await t.press('Reset')).toBe(true);
     expect(await t.press('Apply')).toBe(true);
+    expect(await until(pageReport, (p) => p === '1–25 of 150', 10_000)).toBe('1–25 of 150');
+  });
+
+  test('pages 2, 3 and 4: one list request per page change and none besides, the preflights apart', async () => {
+    await rowsSettled();
+    const from = w.standins.cloud.log.length;
+    for (const page of [2, 3, 4]) {
+      expect(await t.clickOn('.reports-dark-table .p-paginator-page', String(page))).toBe(true);
+      const shown = `${(page - 1) * 25 + 1}–${page * 25} of 150`;
+      expect(await until(pageReport, (p) => p === shown, 10_000)).toBe(shown);
+    }
+    // A grace period for any late or repeated request.
+    await new Promise((r) => setTimeout(r, 1500));
+    const seen = w.standins.cloud.log.slice(from).filter((e) => e.path === '/v2/reports');
+    expect(seen.filter((e) => e.method === 'GET').map((e) => e.query.offset)).toEqual(['25', '50', '75']);
+    expect(seen.filter((e) => e.method === 'OPTIONS').length).toBeLessThanOrEqual(3);
+    expect(seen.every((e) => e.method === 'GET' || e.method === 'OPTIONS')).toBe(true);
+    expect(await t.clickOn('.reports-dark-table .p-paginator-first')).toBe(true);
     expect(await until(pageReport, (p) => p === '1–25 of 150', 10_000)).toBe('1–25 of 150');
   });
 

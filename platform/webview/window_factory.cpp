@@ -97,6 +97,11 @@ View& WindowFactory::create(const WindowConfig& config) {
   // identity requests would wait on that database until they time out.
   webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(v.view), FALSE);
   limit_context_menu(v.view);
+  // 2D canvases are painted on the CPU. Accelerated, they run on whatever GL there is, and with no
+  // GPU (many clinic PCs) that is Mesa's software rasterizer, even when WebKit paints the page
+  // itself on the CPU: the live trace's glow and the report drawings' per-frame image uploads then
+  // wait on it and stall the page (measured here: 24 against 60 frames a second full screen).
+  webkit_settings_set_enable_2d_canvas_acceleration(webkit_web_view_get_settings(v.view), FALSE);
   const auto& bg = config.background_color;
   GdkRGBA rgba{bg[0] / 255.0, bg[1] / 255.0, bg[2] / 255.0, bg[3] / 255.0};
   webkit_web_view_set_background_color(v.view, &rgba);

@@ -158,7 +158,7 @@ describe('ECG strip', () => {
 
   it('2,500 samples make 800 px with eleven second lines', async () => {
     const page = await open('scene=strip&samples=2500');
-    await page.waitForSelector('[data-testid=ecg-strip-canvas]');
+    await page.waitForSelector('[data-testid=ecg-strip-canvas][data-drawn=true]');
     const row = await page.evaluate(() => {
       const canvas = document.querySelector('[data-testid=ecg-strip-canvas]') as HTMLCanvasElement;
       return { width: canvas.width, data: Array.from(canvas.getContext('2d')!.getImageData(0, 3, canvas.width, 1).data) };
@@ -173,17 +173,41 @@ describe('ECG strip', () => {
 
   it('draws the waveform sent as JSON text pixel for pixel like the object', async () => {
     const object = await open('scene=strip&samples=2500');
-    await object.waitForSelector('[data-testid=ecg-strip-canvas]');
+    await object.waitForSelector('[data-testid=ecg-strip-canvas][data-drawn=true]');
     const text = await open('scene=strip&samples=2500&json=1');
-    await text.waitForSelector('[data-testid=ecg-strip-canvas]');
+    await text.waitForSelector('[data-testid=ecg-strip-canvas][data-drawn=true]');
     expect(await canvasDigest(text, '[data-testid=ecg-strip-canvas]')).toBe(await canvasDigest(object, '[data-testid=ecg-strip-canvas]'));
     await object.close();
     await text.close();
   });
 
+  it.each([
+    { count: 2500, slicePx: 1600, ratio: 1 },
+    { count: 7600, slicePx: 1600, ratio: 2 },
+    { count: 7600, slicePx: 77, ratio: 1 },
+  ])('$count samples drawn in slices of $slicePx px at ratio $ratio: every pixel within 16 of 255 of the strip drawn at once', async ({ count, slicePx, ratio }) => {
+    const page = await open('scene=strip&samples=10');
+    await page.waitForSelector('[data-testid=ecg-strip-canvas][data-drawn=true]');
+    const seen = await page.evaluate(
+      ({ count, slicePx, ratio }) =>
+        (window as unknown as { stripSlicesAgainstWhole: (c: number, s: number, r: number) => { width: number; maxDiff: number; over1: number } }).stripSlicesAgainstWhole(
+          count,
+          slicePx,
+          ratio,
+        ),
+      { count, slicePx, ratio },
+    );
+    expect(seen.width).toBe(80 * Math.ceil(count / 250));
+    // Skia antialiases a long path and a piece of it a little differently (up to 11 of 255 on the
+    // trace's edge here); a line, label or stretch of trace missing at a cut would differ by far more.
+    expect(seen.maxDiff).toBeLessThanOrEqual(16);
+    expect(seen.over1).toBeLessThan(0.005 * seen.width * 320 * ratio);
+    await page.close();
+  });
+
   it('a 600 s strip is 48,000 px wide with trace pixels in its last second', async () => {
     const page = await open('scene=strip&samples=150000');
-    await page.waitForSelector('[data-testid=ecg-strip-canvas]');
+    await page.waitForSelector('[data-testid=ecg-strip-canvas][data-drawn=true]');
     const found = await page.evaluate(() => {
       const canvas = document.querySelector('[data-testid=ecg-strip-canvas]') as HTMLCanvasElement;
       const data = canvas.getContext('2d')!.getImageData(canvas.width - 80, 0, 80, canvas.height).data;

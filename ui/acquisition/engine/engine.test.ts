@@ -80,6 +80,21 @@ describe('RozevAzuriro', () => {
     expect(r.engine.getResult()).toBe(r.results[0]);
   });
 
+  it('hands out one RR list per live-statistics step, not a fresh copy at every update', () => {
+    const r = rig(steadyEcg(120));
+    r.engine.start();
+    r.engine.markConnected();
+    runUntilScanning(r);
+    const from = r.updates.length;
+    r.replay.run(10);
+    const scanning = r.updates.slice(from);
+    const lists = new Set(scanning.map((u) => u.rrLive));
+    // 100 updates in 10 s; the statistics move on at most once a second.
+    expect(scanning).toHaveLength(100);
+    expect(lists.size).toBeGreaterThan(5);
+    expect(lists.size).toBeLessThanOrEqual(11);
+  });
+
   it('waits until the buffer holds 12 s at 60 bpm', () => {
     const r = rig(steadyEcg(60));
     r.engine.start();

@@ -68,6 +68,9 @@ export class RozevAzuriro {
   private bpmMin = 0;
   private bpmMax = 0;
   private rrLive: number[] = [];
+  // The list as handed out: one copy per new list, so that a page can tell an unchanged list (the
+  // same array at every one of the 10 updates a second) from a new one (at most once a second).
+  private rrLiveOut: number[] | null = null;
 
   private result: FinalScanResult | null = null;
   private abortReason = '';
@@ -191,7 +194,7 @@ export class RozevAzuriro {
       ecgDisplay: display.samples,
       ecgDisplayStartIndex: display.startIndex,
       ecgDisplaySampleRateHz: this.fs,
-      rrLive: this.rrLive.slice(),
+      rrLive: (this.rrLiveOut ??= this.rrLive.slice()),
       abortReason: this.abortReason,
     };
   }
@@ -223,7 +226,7 @@ export class RozevAzuriro {
     this.bpmAvg = 0;
     this.bpmMin = 0;
     this.bpmMax = 0;
-    this.rrLive = [];
+    this.setRrLive([]);
     this.result = null;
     this.abortReason = '';
   }
@@ -366,12 +369,17 @@ export class RozevAzuriro {
     const intervals = this.scanIntervals();
     if (intervals === null) return;
     if (intervals.length === 0) {
-      this.rrLive = [];
+      this.setRrLive([]);
       return;
     }
     this.validBeats = Math.max(this.validBeats, intervals.length);
     if (intervals.length >= 12) this.setLiveRates(intervals);
+    this.setRrLive(intervals);
+  }
+
+  private setRrLive(intervals: number[]): void {
     this.rrLive = intervals;
+    this.rrLiveOut = null;
   }
 
   private shouldFinish(): boolean {

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
 import { drawSweep, type SweepContext } from './drawSweep';
 import { EmptyState } from './EmptyState';
+import { SweepLayer } from './sweepLayer';
 import { SweepModel, sweepMessage } from './sweepModel';
 
 export interface LiveEcgSweepProps {
@@ -57,6 +58,7 @@ export function LiveEcgSweep({
   const hostRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const model = useMemo(() => new SweepModel(), []);
+  const layer = useMemo(() => new SweepLayer(), []);
   const frameRef = useRef<number | null>(null);
   const size = useElementSize(hostRef);
   const input = { samples, samplesStartIndex, sampleRateHz, phase, contactOk, autoFlipPolarity };
@@ -77,6 +79,7 @@ export function LiveEcgSweep({
       model,
       { width: size.width, height: size.height, variant, showBoundaryGuides, showsMessage: message !== null, phase },
       dpr,
+      layer,
     );
   };
 

@@ -1,6 +1,7 @@
 // Canvas rendering of the sweep: grid, baseline, edge guides, three-pass glowing trace, head dot.
 import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
-import type { SweepModel } from './sweepModel';
+import type { SweepLayer } from './sweepLayer';
+import type { Point, SweepModel } from './sweepModel';
 
 export const TRACE_COLOR = '#2DFF7A';
 export const GRID_COLOR = 'rgba(255, 255, 255, 0.08)';
@@ -20,6 +21,7 @@ export type SweepContext = Pick<
   | 'createLinearGradient'
   | 'save'
   | 'restore'
+  | 'drawImage'
 > & {
   strokeStyle: CanvasRenderingContext2D['strokeStyle'];
   fillStyle: CanvasRenderingContext2D['fillStyle'];
@@ -47,12 +49,12 @@ function line(ctx: SweepContext, x0: number, y0: number, x1: number, y1: number)
   ctx.stroke();
 }
 
-function strokeSegments(ctx: SweepContext, model: SweepModel, width: number, alpha: number, blur: number): void {
+function strokeSegments(ctx: SweepContext, segments: readonly Point[][], width: number, alpha: number, blur: number): void {
   ctx.lineWidth = width;
   ctx.globalAlpha = alpha;
   ctx.shadowBlur = blur;
   ctx.shadowColor = TRACE_COLOR;
-  for (const seg of model.segments) {
+  for (const seg of segments) {
     if (seg.length === 0) continue;
     ctx.beginPath();
     ctx.moveTo(seg[0].x, seg[0].y);
@@ -61,8 +63,25 @@ function strokeSegments(ctx: SweepContext, model: SweepModel, width: number, alp
   }
 }
 
-/** Draws in CSS pixels; the caller sized the backing store to width × height × device pixel ratio. */
-export function drawSweep(ctx: SweepContext, model: SweepModel, o: DrawOptions, dpr: number): void {
+/** The trace's three strokes of each segment: two glowing passes, then the line itself. */
+function strokeTrace(ctx: SweepContext, segments: readonly Point[][]): void {
+  ctx.strokeStyle = TRACE_COLOR;
+  ctx.lineCap = 'round';
+  ctx.lineJoin = 'round';
+  EcgPerfProfiler.sectionTimer('ecg.draw.glow', () => {
+    strokeSegments(ctx, segments, 10, 0.1, 12);
+    strokeSegments(ctx, segments, 6, 0.22, 8);
+  });
+  strokeSegments(ctx, segments, 2, 1, 0);
+  ctx.globalAlpha = 1;
+  ctx.shadowBlur = 0;
+}
+
+/**
+ * Draws in CSS pixels; the caller sized the backing store to width × height × device pixel ratio.
+ * With a layer, the finished segments come from it and only the one being written is stroked.
+ */
+export function drawSweep(ctx: SweepContext, model: SweepModel, o: DrawOptions, dpr: number, layer?: SweepLayer): void {
   EcgPerfProfiler.sectionTimer('ecg.draw', () => {
     const { width: w, height: h } = o;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -96,14 +115,17 @@ export function drawSweep(ctx: SweepContext, model: SweepModel, o: DrawOptions, 
     }
 
     if (model.hasSegments()) {
-      ctx.strokeStyle = TRACE_COLOR;
-      ctx.lineCap = 'round';
-      ctx.lineJoin = 'round';
-      EcgPerfProfiler.sectionTimer('ecg.draw.glow', () => {
-        strokeSegments(ctx, model, 10, 0.1, 12);
-        strokeSegments(ctx, model, 6, 0.22, 8);
-      });
-      strokeSegments(ctx, model, 2, 1, 0);
+      // Segments before the one last written are finished.
+      const finished = Math.max(0, model.lastSegment);
+      const backing = { width: Math.round(w * dpr), height: Math.round(h * dpr), dpr };
+      const onLayer = layer ? layer.sync(model.segments, finished, backing, strokeTrace) : 0;
+      const image = layer?.image;
+      if (onLayer > 0 && image) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.drawImage(image, 0, 0);
+        ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+      }
+      strokeTrace(ctx, onLayer > 0 ? model.segments.slice(onLayer) : model.segments);
 
       const head = model.lastPoint;
       if (o.phase === 'scanning' && head) {

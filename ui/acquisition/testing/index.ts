@@ -5,3 +5,7 @@ export { ManualClock } from '../engine/clock';
 export { encodePlainPacket, encodeSequencedPacket } from '../packets/encode';
 export { Replay, steadyEcg, type SampleSource } from './synthetic';
 export { recordScans } from './scanRecorder';
+// The sweep's drawing apart from its element, for comparing its pixels in a real canvas.
+export { SweepModel } from '../sweep/sweepModel';
+export { drawSweep } from '../sweep/drawSweep';
+export { SweepLayer } from '../sweep/sweepLayer';

@@ -1,8 +1,8 @@
 // "Heart Activity": the session's stored ECG on paper, 80 px per second, scrolling sideways.
-import { useEffect, useMemo, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { readLenientNumber } from '../reports/lenientNumber';
 import { InfoPopover } from '../reportCharts/InfoPopover';
-import { clockText, drawStrip, planStrip, readWaveform, STRIP_HEIGHT } from './ecgStrip';
+import { clockText, drawStripSlice, planStrip, readWaveform, SLICE_PX, STRIP_HEIGHT, type StoredWaveform, type StripPlan } from './ecgStrip';
 
 export interface EcgStripProps {
   waveform: unknown;
@@ -20,27 +20,70 @@ const bpm = (value: unknown) => {
   return n === undefined ? 'N/A' : `${Math.round(n)} bpm`;
 };
 
-export function EcgStrip({ waveform, duration, pulseAvg, pulseMin, pulseMax }: EcgStripProps) {
-  const wave = useMemo(() => readWaveform(waveform), [waveform]);
-  const rate = wave?.sampleRateHz ?? 250;
-  const plan = useMemo(() => {
-    const samples = wave?.samples ?? [];
-    return samples.length >= 2 ? planStrip(samples, rate) : null;
-  }, [wave, rate]);
-  const canvas = useRef<HTMLCanvasElement>(null);
+interface Strip {
+  wave: StoredWaveform | null;
+  plan: StripPlan | null;
+}
 
+/**
+ * The waveform read, filtered and reduced in a task of its own after the tab has shown, not while
+ * React renders it (a 600 s waveform is 150,000 samples); null until then.
+ */
+function useStrip(waveform: unknown): Strip | null {
+  const [strip, setStrip] = useState<{ of: unknown; strip: Strip } | null>(null);
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      const wave = readWaveform(waveform);
+      const samples = wave?.samples ?? [];
+      setStrip({ of: waveform, strip: { wave, plan: samples.length >= 2 ? planStrip(samples, wave?.sampleRateHz ?? 250) : null } });
+    }, 0);
+    return () => clearTimeout(timer);
+  }, [waveform]);
+  return strip && strip.of === waveform ? strip.strip : null;
+}
+
+/** Script time one task of the drawing may take before it yields. */
+const SLICE_BUDGET_MS = 16;
+
+/** Draws the plan slice by slice from the left, a few per task, and marks the canvas drawn at the end. */
+function useSlicedDrawing(canvas: React.RefObject<HTMLCanvasElement | null>, plan: StripPlan | null) {
   useEffect(() => {
     const surface = canvas.current;
     if (!surface || !plan) return;
     const ratio = window.devicePixelRatio || 1;
+    surface.dataset.drawn = 'false';
     surface.width = plan.width;
     surface.height = Math.round(STRIP_HEIGHT * ratio);
     const ctx = surface.getContext('2d');
-    if (ctx) drawStrip(ctx, plan, ratio);
-  }, [plan]);
+    if (!ctx) return;
+    let from = 0;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const next = () => {
+      // As many slices as fit in a share of a frame, then the page's other work gets its turn.
+      const started = performance.now();
+      do {
+        const to = Math.min(plan.width, from + SLICE_PX);
+        drawStripSlice(ctx, plan, ratio, from, to);
+        from = to;
+      } while (from < plan.width && performance.now() - started < SLICE_BUDGET_MS);
+      if (from < plan.width) timer = setTimeout(next, 0);
+      else surface.dataset.drawn = 'true';
+    };
+    next();
+    return () => clearTimeout(timer);
+  }, [canvas, plan]);
+}
+
+export function EcgStrip({ waveform, duration, pulseAvg, pulseMin, pulseMax }: EcgStripProps) {
+  const strip = useStrip(waveform);
+  const wave = strip?.wave ?? null;
+  const plan = strip?.plan ?? null;
+  const rate = wave?.sampleRateHz ?? 250;
+  const canvas = useRef<HTMLCanvasElement>(null);
+  useSlicedDrawing(canvas, plan);
 
   const seconds = readLenientNumber(duration);
-  const subtitle = wave ? `${wave.unit ?? 'raw'} · ${rate}Hz` : 'raw · 250Hz';
+  const subtitle = !strip ? '' : wave ? `${wave.unit ?? 'raw'} · ${rate}Hz` : 'raw · 250Hz';
   return (
     <section className="report-chart-card ecg-strip" aria-label="Heart Activity">
       <header className="report-chart-head">
@@ -52,9 +95,9 @@ export function EcgStrip({ waveform, duration, pulseAvg, pulseMin, pulseMax }: E
           <p>{INFO}</p>
         </InfoPopover>
       </header>
-      <div className="ecg-strip-frame">
-        {plan ? (
-          <canvas ref={canvas} data-testid="ecg-strip-canvas" style={{ width: plan.width, height: STRIP_HEIGHT }} />
+      <div className="ecg-strip-frame" style={strip ? undefined : { height: STRIP_HEIGHT }}>
+        {!strip ? null : plan ? (
+          <canvas ref={canvas} data-testid="ecg-strip-canvas" data-drawn="false" style={{ width: plan.width, height: STRIP_HEIGHT }} />
         ) : (
           <p className="report-chart-empty">No waveform data available for this session.</p>
         )}

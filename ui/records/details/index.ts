@@ -4,4 +4,4 @@ import './details.css';
 
 export { EcgStrip, type EcgStripProps } from './EcgStrip';
 export { CoreTab, type CoreTabProps } from './CoreTab';
-export { drawStrip, planStrip, STRIP_HEIGHT } from './ecgStrip';
+export { drawStrip, drawStripSlice, planStrip, STRIP_HEIGHT } from './ecgStrip';

@@ -2,7 +2,7 @@
 import { createRoot } from 'react-dom/client';
 import type { ReactElement } from 'react';
 import { RecordServicesProvider, type RecordServices } from '../../../../ui/records/common';
-import { CoreTab, EcgStrip } from '../../../../ui/records/details';
+import { CoreTab, drawStripSlice, EcgStrip, planStrip, STRIP_HEIGHT } from '../../../../ui/records/details';
 import { FunctionalProfileWheel } from '../../../../ui/records/functionalProfile';
 import { HistogramChart, TcmWheel, TotalPowerChart } from '../../../../ui/records/reportCharts';
 import { HarmonizationChart, SpectrumChart, SplineMap } from '../../../../ui/records/visuals';
@@ -101,6 +101,35 @@ function Scene(): ReactElement {
       return <p>unknown scene</p>;
   }
 }
+
+/**
+ * The strip drawn in the component's slices against the same strip drawn as one slice: the largest
+ * difference of one channel of one pixel and the pixels that differ by more than 1.
+ */
+function stripSlicesAgainstWhole(count: number, slicePx: number, ratio: number): { width: number; maxDiff: number; over1: number } {
+  const plan = planStrip(wave(count), 250);
+  const surface = () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = plan.width;
+    canvas.height = Math.round(STRIP_HEIGHT * ratio);
+    return canvas.getContext('2d', { willReadFrequently: true })!;
+  };
+  const whole = surface();
+  drawStripSlice(whole, plan, ratio, 0, plan.width);
+  const sliced = surface();
+  for (let from = 0; from < plan.width; from += slicePx) drawStripSlice(sliced, plan, ratio, from, Math.min(plan.width, from + slicePx));
+  const a = whole.getImageData(0, 0, whole.canvas.width, whole.canvas.height).data;
+  const b = sliced.getImageData(0, 0, sliced.canvas.width, sliced.canvas.height).data;
+  let maxDiff = 0;
+  let over1 = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]), Math.abs(a[i + 3] - b[i + 3]));
+    maxDiff = Math.max(maxDiff, d);
+    if (d > 1) over1++;
+  }
+  return { width: plan.width, maxDiff, over1 };
+}
+Object.assign(window, { stripSlicesAgainstWhole });
 
 if (scene === 'bench') installBench();
 else createRoot(document.getElementById('root')!).render(<Scene />);

@@ -1,0 +1,83 @@
+// The "Heart Activity" strip of a 600 s Core report in the real window: from the click on
+// "Core" to the first animation frame after the strip is drawn, and the longest task meanwhile,
+// in rounds (back to "AI Analysis", then "Core" again). Prints figures only.
+import { afterAll, beforeAll, test } from 'vitest';
+import { pageTools } from '../../e2e/acquisition/pageTools';
+import { startDisplay, type PrivateDisplay } from '../../e2e/lib/display';
+import { storeSignedInSession } from '../../e2e/lib/signedIn';
+import { startStandins, type Standins } from '../../e2e/lib/standins';
+import { launchVelmora, removeDirs, until, velmoraBinary, waitForPage, type Velmora } from '../../e2e/lib/velmora';
+import { CLINIC, OWNER, reportSeed, seedReports, type SeededReports } from '../../e2e/records/reportSeed';
+import { installProbe, median, probeFigures, startProbe, stopProbe } from './pageProbe';
+
+const rounds = Number(process.env.BENCH_STRIP_ROUNDS ?? 5);
+
+let display: PrivateDisplay;
+let standins: Standins;
+let app: Velmora;
+let ids: SeededReports;
+const { text, path, go } = pageTools(() => app);
+
+beforeAll(async () => {
+  display = await startDisplay();
+  standins = await startStandins({ seed: reportSeed() });
+  ids = await seedReports(standins.cloud);
+  app = await launchVelmora({ display: display.display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', TZ: 'UTC' } });
+  await waitForPage(app);
+  await until(path, (p) => p === '/auth/login', 20_000);
+  await storeSignedInSession(app, standins, { email: OWNER.email, user: OWNER.user, organization: CLINIC });
+  await app.session.navigate('app://localhost/reports');
+  await until(text, (t) => t.includes('4 reports'), 90_000);
+}, 300_000);
+
+afterAll(async () => {
+  await app?.quit();
+  if (app) removeDirs(app.dirs);
+  await standins?.stop();
+  await display?.stop();
+});
+
+// Clicks a tab by its text; with "Core", answers the time to the first frame after the strip is
+// drawn: its canvas is sized (a fresh one is 300 px wide) and, where the strip says so, done.
+const CLICK_AND_WAIT = `
+  const [label, done] = arguments;
+  const tab = [...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.trim() === label);
+  if (!tab) return done(-1);
+  const t0 = performance.now();
+  tab.click();
+  if (label !== 'Core') return done(0);
+  const drawn = () => {
+    const c = document.querySelector('[data-testid=ecg-strip-canvas]');
+    return c && c.width !== 300 && (c.dataset.drawn === undefined || c.dataset.drawn === 'true');
+  };
+  const frame = () => {
+    if (drawn()) return done(performance.now() - t0);
+    if (performance.now() - t0 > 60000) return done(-2);
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);`;
+
+test('600 s strip: "Core" to drawn', async () => {
+  await go(`/reports?reportId=${ids.long}`);
+  await until(text, (t) => t.includes(`Report R-${ids.long} Details`) && t.includes('MRN-7001'), 90_000);
+  await installProbe(app);
+  const rows: { ms: number; longest: number; over50: number }[] = [];
+  for (let r = 0; r < rounds; r += 1) {
+    await app.session.executeAsync<number>(CLICK_AND_WAIT, ['AI Analysis']);
+    await new Promise((done) => setTimeout(done, 1500));
+    await startProbe(app);
+    const ms = await app.session.executeAsync<number>(CLICK_AND_WAIT, ['Core']);
+    if (ms < 0) throw new Error(ms === -1 ? 'no Core tab' : 'the strip was not drawn within 60 s');
+    // Work queued behind the drawing (the other charts, the compositor's frames) counts too.
+    await new Promise((done) => setTimeout(done, 1000));
+    const f = probeFigures(await stopProbe(app));
+    rows.push({ ms, longest: f.longestTaskMs, over50: f.tasksOver50 });
+  }
+  const fmt = (x: number) => x.toFixed(0);
+  console.log(`\n600 s Core report, "Core" clicked -> strip drawn, in the real window (${velmoraBinary()}), ${rounds} rounds`);
+  console.log(`  click to drawn: ${rows.map((r) => fmt(r.ms)).join(', ')} ms; median ${fmt(median(rows.map((r) => r.ms)))} ms (goal <= 300)`);
+  console.log(
+    `  longest task: ${rows.map((r) => fmt(r.longest)).join(', ')} ms; median ${fmt(median(rows.map((r) => r.longest)))} ms (goal <= 50); ` +
+      `tasks over 50 ms per round: ${rows.map((r) => r.over50).join(', ')}`,
+  );
+}, 600_000);
