@@ -21,6 +21,15 @@ function listRequests() {
 }
 const pageReport = () => t.exec<string | null>("return document.querySelector('.reports-dark-table .p-paginator-current')?.textContent ?? null;");
 const rowsSettled = () => until(() => t.texts(ROW_NAMES), (names) => names.length > 0, 15_000);
+// Until the stand-in has seen no request for a second: a page shown from the cache may still be
+// refetched behind it (once its answer is older than the cache keeps answers fresh).
+async function requestsQuiet() {
+  const deadline = Date.now() + 15_000;
+  for (let seen = -1; w.standins.cloud.log.length !== seen && Date.now() < deadline; ) {
+    seen = w.standins.cloud.log.length;
+    await new Promise((r) => setTimeout(r, 1000));
+  }
+}
 
 async function search(text: string) {
   await w.app.session.clearByKeys(SEARCH);
@@ -84,6 +93,7 @@ describe('the reports list', () => {
 
   test('"  ada " typed fast sends one request, searching "ada"', async () => {
     await rowsSettled();
+    await requestsQuiet();
     const sent = listRequests();
     await w.app.session.type(SEARCH, '  ada ');
     expect(await until(() => t.texts(ROW_NAMES), (names) => names.length > 0 && names.every((n) => n === 'Adam Smith'), 15_000)).toContain('Adam Smith');
