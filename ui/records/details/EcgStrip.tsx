@@ -1,5 +1,6 @@
 // "Heart Activity": the session's stored ECG on paper, 80 px per second, scrolling sideways.
 import { useEffect, useRef, useState } from 'react';
+import { runInSlices } from '../common/slicedWork';
 import { readLenientNumber } from '../reports/lenientNumber';
 import { InfoPopover } from '../reportCharts/InfoPopover';
 import { clockText, drawStripSlice, planStrip, readWaveform, SLICE_PX, STRIP_HEIGHT, type StoredWaveform, type StripPlan } from './ecgStrip';
@@ -42,35 +43,33 @@ function useStrip(waveform: unknown): Strip | null {
   return strip && strip.of === waveform ? strip.strip : null;
 }
 
-/** Script time one task of the drawing may take before it yields. */
-const SLICE_BUDGET_MS = 16;
-
-/** Draws the plan slice by slice from the left, a few per task, and marks the canvas drawn at the end. */
+/**
+ * Draws the plan slice by slice from the left, a few per task; the canvas says when the part in
+ * view is drawn (`data-shown`) and when all of it is (`data-drawn`).
+ */
 function useSlicedDrawing(canvas: React.RefObject<HTMLCanvasElement | null>, plan: StripPlan | null) {
   useEffect(() => {
     const surface = canvas.current;
     if (!surface || !plan) return;
     const ratio = window.devicePixelRatio || 1;
     surface.dataset.drawn = 'false';
+    surface.dataset.shown = 'false';
+    const frame = surface.parentElement;
+    const inView = Math.min(plan.width, frame ? frame.scrollLeft + frame.clientWidth : plan.width);
     surface.width = plan.width;
     surface.height = Math.round(STRIP_HEIGHT * ratio);
     const ctx = surface.getContext('2d');
     if (!ctx) return;
     let from = 0;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const next = () => {
-      // As many slices as fit in a share of a frame, then the page's other work gets its turn.
-      const started = performance.now();
-      do {
-        const to = Math.min(plan.width, from + SLICE_PX);
-        drawStripSlice(ctx, plan, ratio, from, to);
-        from = to;
-      } while (from < plan.width && performance.now() - started < SLICE_BUDGET_MS);
-      if (from < plan.width) timer = setTimeout(next, 0);
-      else surface.dataset.drawn = 'true';
-    };
-    next();
-    return () => clearTimeout(timer);
+    return runInSlices(() => {
+      const to = Math.min(plan.width, from + SLICE_PX);
+      drawStripSlice(ctx, plan, ratio, from, to);
+      from = to;
+      if (from >= inView) surface.dataset.shown = 'true';
+      if (from < plan.width) return false;
+      surface.dataset.drawn = 'true';
+      return true;
+    });
   }, [canvas, plan]);
 }
 
@@ -97,7 +96,7 @@ export function EcgStrip({ waveform, duration, pulseAvg, pulseMin, pulseMax }: E
       </header>
       <div className="ecg-strip-frame" style={strip ? undefined : { height: STRIP_HEIGHT }}>
         {!strip ? null : plan ? (
-          <canvas ref={canvas} data-testid="ecg-strip-canvas" data-drawn="false" style={{ width: plan.width, height: STRIP_HEIGHT }} />
+          <canvas ref={canvas} data-testid="ecg-strip-canvas" data-drawn="false" data-shown="false" style={{ width: plan.width, height: STRIP_HEIGHT }} />
         ) : (
           <p className="report-chart-empty">No waveform data available for this session.</p>
         )}

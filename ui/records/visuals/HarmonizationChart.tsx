@@ -1,14 +1,32 @@
 // The Harmonization picture: a leaf-shaped figure filled with an animated Julia set that follows one score.
-import { useEffect, useMemo, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
+import { runInSlices } from '../common/slicedWork';
 import { prefersReducedMotion, startLoop } from './animationLoop';
-import { harmonyColour, harmonyFrame, harmonyLayout, harmonyLevel, HSIZE } from './harmonization';
+import { harmonyColour, harmonyFrame, harmonyLayoutBuilder, harmonyLevel, HSIZE, scoreFactors, type HarmonyLayout } from './harmonization';
 
 const CANVAS = 400;
 const CORNER = 72;
+/** Rows of the picture laid out per step: a few milliseconds' work. */
+const ROWS_PER_STEP = 8;
+
+/** The score's layout, built in tasks of its own after the chart has shown; null until then. */
+function useHarmonyLayout(score: number | null): HarmonyLayout | null {
+  const [built, setBuilt] = useState<{ score: number; layout: HarmonyLayout } | null>(null);
+  useEffect(() => {
+    if (score === null) return;
+    const build = harmonyLayoutBuilder(score);
+    return runInSlices(() => {
+      const layout = build(ROWS_PER_STEP);
+      if (layout) setBuilt({ score, layout });
+      return layout !== null;
+    });
+  }, [score]);
+  return built && built.score === score ? built.layout : null;
+}
 
 export function HarmonizationChart({ score }: { score: number | null }) {
   const canvas = useRef<HTMLCanvasElement>(null);
-  const layout = useMemo(() => (score === null ? null : harmonyLayout(score)), [score]);
+  const layout = useHarmonyLayout(score);
 
   useEffect(() => {
     const surface = canvas.current;
@@ -52,8 +70,8 @@ export function HarmonizationChart({ score }: { score: number | null }) {
     };
   }, [layout]);
 
-  if (score === null || !layout) return <p className="report-chart-empty">No harmonization data available for this report.</p>;
-  const [r, g, b] = harmonyColour(layout.factors.o);
+  if (score === null) return <p className="report-chart-empty">No harmonization data available for this report.</p>;
+  const [r, g, b] = harmonyColour(scoreFactors(score).o);
   const colour = `rgb(${r}, ${g}, ${b})`;
   return (
     <div className="harmonization">

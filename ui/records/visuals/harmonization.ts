@@ -104,8 +104,15 @@ const leafRadius = (theta: number, noise: number) => {
   return Math.max(0.045, a + (0.97 - a) * s2c2 ** 0.65 + noise);
 };
 
-/** Computed once per score: blob, rim, leaf, the nested leaves' outlines and the fractal pixels' starts. */
-export function harmonyLayout(score: number): HarmonyLayout {
+/** Answers the layout once every row is done, null before; each call lays out up to `rows` more rows. */
+export type HarmonyLayoutBuilder = (rows: number) => HarmonyLayout | null;
+
+/**
+ * Computed once per score, a band of rows at a time (the whole picture is some tens of
+ * milliseconds of arithmetic): blob, rim, leaf, the nested leaves' outlines and the fractal
+ * pixels' starts.
+ */
+export function harmonyLayoutBuilder(score: number): HarmonyLayoutBuilder {
   const factors = scoreFactors(score);
   const { o, darkness: x, bell: h } = factors;
   const noise = valueNoise(Math.round(997 * o) + 101);
@@ -121,7 +128,7 @@ export function harmonyLayout(score: number): HarmonyLayout {
     base[i * 4 + 2] = c[2];
     base[i * 4 + 3] = 255;
   };
-  for (let py = 0; py < HSIZE; py++) {
+  const row = (py: number) => {
     for (let px = 0; px < HSIZE; px++) {
       const i = py * HSIZE + px;
       const u = ((px + 0.5) / HSIZE) * 2 - 1;
@@ -172,8 +179,21 @@ export function harmonyLayout(score: number): HarmonyLayout {
       zx.push((v * HSIZE * 0.5 * 2.9) / HSIZE + amplitude * noise(u * 4, v * 4));
       zy.push((u * HSIZE * 0.5 * 1.9) / HSIZE + amplitude * noise(u * 4 + 40, v * 4 + 40));
     }
+  };
+  let next = 0;
+  return (rows) => {
+    for (const end = Math.min(HSIZE, next + rows); next < end; next++) row(next);
+    return next < HSIZE ? null : { factors, base, fractal: Uint32Array.from(fractal), zx: Float64Array.from(zx), zy: Float64Array.from(zy) };
+  };
+}
+
+/** The whole layout at once. */
+export function harmonyLayout(score: number): HarmonyLayout {
+  const build = harmonyLayoutBuilder(score);
+  for (;;) {
+    const layout = build(HSIZE);
+    if (layout) return layout;
   }
-  return { factors, base, fractal: Uint32Array.from(fractal), zx: Float64Array.from(zx), zy: Float64Array.from(zy) };
 }
 
 function hsl(hue: number, saturation: number, lightness: number): Rgb {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { harmonyLayout, harmonyLevel, scoreFactors } from './harmonization';
+import { harmonyLayout, harmonyLayoutBuilder, harmonyLevel, HSIZE, scoreFactors } from './harmonization';
 import { buildGrid, fieldAt, makeField, PALETTE, paletteIndex } from './splineField';
 import { spectrumCurve, textureSeed } from './spectrumCurve';
 
@@ -76,5 +76,21 @@ describe('harmonization', () => {
     const top = Array.from(a.base.slice(0, 4));
     expect(harmonyLayout(100).base.slice(0, 3)).toEqual(new Uint8ClampedArray([58, 160, 30]));
     expect(top[3]).toBe(255);
+  });
+
+  it.each([1, 7, 8, 100])('built %s rows at a time, the layout is the one built at once', (rows) => {
+    const build = harmonyLayoutBuilder(62);
+    let layout = null;
+    let calls = 0;
+    while (!layout) {
+      layout = build(rows);
+      calls += 1;
+    }
+    expect(calls).toBe(Math.ceil(HSIZE / rows));
+    const whole = harmonyLayout(62);
+    expect(Buffer.from(layout.base).equals(Buffer.from(whole.base))).toBe(true);
+    expect(Array.from(layout.fractal)).toEqual(Array.from(whole.fractal));
+    expect(Array.from(layout.zx)).toEqual(Array.from(whole.zx));
+    expect(Array.from(layout.zy)).toEqual(Array.from(whole.zy));
   });
 });
