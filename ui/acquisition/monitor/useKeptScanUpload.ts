@@ -89,3 +89,6 @@ export function useKeptScanUpload() {
 
   return { stage, outcome, sending, send, reset };
 }
+
+/** What the monitor's scan hands its finished body to. */
+export type KeptScanUpload = ReturnType<typeof useKeptScanUpload>;
