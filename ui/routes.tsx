@@ -12,7 +12,7 @@ import { SIGNED_IN_ROUTES } from './frame/signedIn/navigation';
 // The sign-out action waits for it; the root layout starts it at every later sign-out.
 provideSignOutCleanup(() => import('./acquisition/bluetooth/cleanupDeviceOnSignOut').then((m) => m.cleanupDeviceOnSignOut()));
 
-/** The scanning pages by signed-in path; the other paths are the records' (or render empty inside the frame). */
+/** The scanning pages by signed-in path; every other signed-in path has its page among the records'. */
 const scanningPages: Record<string, () => Promise<ReactElement>> = {
   '/devices': () => import('./acquisition/devices').then((m) => <m.DevicesPage />),
   '/monitor': () => import('./acquisition/monitor').then((m) => <m.MonitorPage />),

@@ -1,7 +1,7 @@
 // ECG benchmarks: figures and ratios, printed. Nothing here is a test.
-import { DemoEcgGenerator, PeakStream, RozevAzuriro, buildFinalScanResult, buildScanSubmission } from '../../ui/acquisition';
-import { loadRecord100, matchBeats, type MatchFigures } from '../../ui/acquisition/fixtures';
-import { ManualClock, Replay } from '../../ui/acquisition/testing';
+import { DemoEcgGenerator, PeakStream, RozevAzuriro, buildFinalScanResult, buildScanSubmission } from '../../ui/signal';
+import { loadRecord100, matchBeats, type MatchFigures } from '../../ui/signal/fixtures';
+import { ManualClock, Replay } from '../../ui/signal/testing';
 import { sweepFrameTimes } from './sweepFrames';
 
 const quiet = { warn: () => {}, info: () => {} };

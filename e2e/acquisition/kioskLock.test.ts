@@ -18,7 +18,7 @@ import { ProgramSession, programPath } from '../plugins/session';
 const program = programPath();
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
 const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
-const TRACE = new URL('../../ui/acquisition/fixtures/mitbih-100/mlii-250hz.i16', import.meta.url).pathname;
+const TRACE = new URL('../../ui/signal/fixtures/mitbih-100/mlii-250hz.i16', import.meta.url).pathname;
 
 const ANN = { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', system_role: 'user' };
 const CLINIC = { id: 1, name: 'Riverside Clinic', role: 'owner' };

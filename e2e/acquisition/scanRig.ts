@@ -8,7 +8,7 @@ import { startStandins, type Standins } from '../lib/standins';
 import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
 import type { Seed } from '../../standins/cloud/server.d.mts';
 
-export const FIXTURES = new URL('../../ui/acquisition/fixtures/mitbih-100/', import.meta.url);
+export const FIXTURES = new URL('../../ui/signal/fixtures/mitbih-100/', import.meta.url);
 const ECG_SERVICE = '0000ec00-0000-1000-8000-00805f9b34fb';
 const HEART_RATE_SERVICE = '0000180d-0000-1000-8000-00805f9b34fb';
 const TRACE = fileURLToPath(new URL('mlii-250hz.i16', FIXTURES));

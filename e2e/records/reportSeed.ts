@@ -1,7 +1,7 @@
 // The report-details suite's own clinic: one clinic, Ann Lee its owner, one patient born 1 May 1990,
 // and reports made by the real engine over record 100, uploaded through the stand-in's scan route
 // and then given the analyses and stored forms the details view has to cope with.
-import { record100Submission } from '../../ui/acquisition/fixtures';
+import { record100Submission } from '../../ui/signal/fixtures';
 import { callAs } from '../../standins/cloud/testCaller';
 import type { Cloud, Seed } from '../../standins/cloud/server.mjs';
 

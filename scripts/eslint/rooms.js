@@ -1,16 +1,18 @@
 // The interface's room rule for ESLint: which folder may import which. Each relative module
 // path (import, export … from, import(), vi.mock and the like) is resolved from the importing
-// file and judged by the rooms of both ends:
-//   ui/frame          never imports ui/acquisition or ui/records;
-//   ui/acquisition,   reach each other only through the other's index.ts;
-//   ui/records
-//   e2e/, bench/      reach every room only through an index.ts: the room's own, or that of
-//                     one of its folders (ui/frame/kit, ui/acquisition/testing, ...).
+// file and judged by the rooms of both ends. The rooms stand in one order, bottom first:
+//   ui/frame ← ui/signal ← ui/records ← ui/acquisition ← ui/routes.tsx and the rest of ui/
+//   a room imports only rooms below it (ui/frame none): ui/signal and ui/records through
+//   their index.ts, ui/frame anywhere; what is above them all wires them together.
+//   e2e/, bench/ reach every room only through an index.ts: the room's own, or that of one of
+//   its folders (ui/frame/kit, ui/signal/testing, ...).
 import fs from 'node:fs';
 import path from 'node:path';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
-const ROOMS = ['ui/frame', 'ui/acquisition', 'ui/records'];
+/** From the bottom up: each room may import only those before it. */
+const ROOMS = ['ui/frame', 'ui/signal', 'ui/records', 'ui/acquisition'];
+const ORDER = ROOMS.join(' ← ');
 const INDEX_FILES = ['index.ts', 'index.tsx'];
 const MODULE_CALLS = new Set(['mock', 'doMock', 'unmock', 'doUnmock', 'importActual', 'importMock']);
 
@@ -30,7 +32,8 @@ function verdict(from, target, resolved) {
   const fromRoom = roomOf(from);
   const toRoom = roomOf(target);
   if (!toRoom || toRoom === fromRoom) return null;
-  if (fromRoom === 'ui/frame') return `ui/frame may not import ${toRoom} (the rooms use the frame, never the reverse)`;
+  if (fromRoom && ROOMS.indexOf(toRoom) > ROOMS.indexOf(fromRoom))
+    return `${fromRoom} may not import ${toRoom} (a room uses only the rooms below it: ${ORDER})`;
   if (fromRoom && toRoom !== 'ui/frame' && !isIndex(target, resolved, toRoom, false))
     return `${fromRoom} reaches ${toRoom} only through its index.ts`;
   if (isHarness(from) && !isIndex(target, resolved, toRoom, true))

@@ -5,8 +5,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startCloud } from './server.mjs';
 import { callAs } from './testCaller';
 import { clinicSeed } from './seeds/clinics.mjs';
-import { buildScanSubmission } from '../../ui/acquisition';
-import { scanRecord100 } from '../../ui/acquisition/fixtures';
+import { buildScanSubmission } from '../../ui/signal';
+import { scanRecord100 } from '../../ui/signal/fixtures';
 
 type Cloud = Awaited<ReturnType<typeof startCloud>>;
 let cloud: Cloud;

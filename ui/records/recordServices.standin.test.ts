@@ -10,7 +10,7 @@ import { buildPatient, emptyPatient } from '../frame/domain';
 import { createPatientService } from './patients/patientService';
 import { phoneEntry } from './patients/patientBody';
 import { createReportService } from './reports/reportService';
-import type { ScanSubmission } from '../acquisition';
+import type { ScanSubmission } from '../signal';
 
 type Cloud = Awaited<ReturnType<typeof startCloud>>;
 let cloud: Cloud;

@@ -6,7 +6,7 @@ import { useToast } from '../../frame/kit';
 import { getPlatform } from '../../frame/platform/platformInfo';
 import { clearDevice } from '../../frame/store/deviceSlice';
 import type { RootState } from '../../frame/store/stateStore';
-import { DemoEcgSimulator } from '../demo/demoEcgSimulator';
+import { DemoEcgSimulator } from '../../signal';
 import { BleBackend, type BleBackendApi } from './bleBackend';
 import { BleUnsupportedError, type Bytes } from './records';
 import { pageScanningFlag, type ScanningFlagHub } from './scanningFlag';

@@ -2,7 +2,7 @@
 import { useCallback, useState, type ReactNode } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useStore } from 'react-redux';
-import { AppButton, LoadingIndicator, useToast } from '../../frame/kit';
+import { AppButton, DeviceArt, LoadingIndicator, useToast } from '../../frame/kit';
 import { QueryKeys } from '../../frame/api';
 import { selectShowAllNearbyDevices } from '../../frame/store/sessionSlice';
 import type { RootState } from '../../frame/store/stateStore';
@@ -11,7 +11,6 @@ import { BleBackend } from '../bluetooth/bleBackend';
 import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
 import { ClinicDeviceService, LEASE_REFRESH_MS, type ClinicDevice, type ClinicDeviceServiceApi } from './clinicDeviceService';
 import { connectRegisteredSensor, disconnectRegisteredSensor, freeRegisteredSensor, type RegistryActionDeps } from './connectRegisteredSensor';
-import { DeviceArt } from './DeviceArt';
 import { matchesSearch } from './matchesSearch';
 import { countText } from './NearbyDeviceList';
 import { usePrivilegedUser } from './privilegedStaff';

@@ -1,14 +1,13 @@
 // One nearby device with its Connect or Disconnect button.
 import { useState } from 'react';
 import { useStore } from 'react-redux';
-import { AppButton, useToast } from '../../frame/kit';
+import { AppButton, DeviceArt, useToast } from '../../frame/kit';
 import { sessionScope } from '../../frame/scope';
 import type { RootState } from '../../frame/store/stateStore';
 import { clearDevice, selectDevice, setDeviceStatus } from '../../frame/store/deviceSlice';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
 import { failureText, type LinkDevice } from '../bluetooth/sensorProfile';
-import { DeviceArt } from './DeviceArt';
 import './devices.css';
 
 export const UNNAMED_DEVICE = 'ZiduZivo Reravez';

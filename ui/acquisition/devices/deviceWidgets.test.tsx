@@ -12,7 +12,6 @@ import { DeviceStatusChip } from './DeviceStatusChip';
 import { matchesSearch } from './matchesSearch';
 import { NearbyDeviceList } from './NearbyDeviceList';
 import { isPrivilegedEmail } from './privilegedStaff';
-import { effectiveScanDuration } from './scanDurationRule';
 
 const HR = '0000180d-0000-1000-8000-00805f9b34fb';
 const row = (address: string, name: string): LinkDevice => ({
@@ -63,16 +62,6 @@ describe('rules', () => {
     ['jqx', ['Other', 'AA:BB'], false],
   ])('matchesSearch(%j, %j) is %s', (query, fields, expected) => {
     expect(matchesSearch(query, ...fields)).toBe(expected);
-  });
-
-  it.each<[number, Record<string, unknown>, number]>([
-    [240, { id: 1, system_role: 'user' }, 90],
-    [240, { id: 1, system_role: 'tester' }, 240],
-    [240, { id: 1, system_role: 'admin' }, 240],
-    [240, { id: null, system_role: 'admin' }, 90],
-    [90, { id: 1, system_role: 'admin' }, 90],
-  ])('effectiveScanDuration(%i, %j) is %i', (setting, user, expected) => {
-    expect(effectiveScanDuration(setting, user)).toBe(expected);
   });
 
   it('privileged staff are matched on the trimmed, lower-cased e-mail', () => {

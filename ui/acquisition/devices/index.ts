@@ -1,10 +1,8 @@
 // Public surface of the device widgets and the clinic's registered devices.
-export { DeviceArt, type DeviceArtProps } from './DeviceArt';
 export { DeviceCard, UNNAMED_DEVICE, type DeviceCardProps } from './DeviceCard';
 export { DeviceStatusChip, STATUS_STYLE, BATTERY_POLL_MS, type DeviceStatusChipProps } from './DeviceStatusChip';
 export { NearbyDeviceList, type NearbyDeviceListProps } from './NearbyDeviceList';
 export { BluetoothDevicesDialog, type BluetoothDevicesDialogProps } from './BluetoothDevicesDialog';
-export { ScanDurationRule, canUseCoreScan, effectiveScanDuration } from './scanDurationRule';
 export { matchesSearch } from './matchesSearch';
 export { isPrivilegedEmail, usePrivilegedUser } from './privilegedStaff';
 export { syntheticDevice, withSelectedFirst, withMissingSelected } from './syntheticDevice';

@@ -9,7 +9,7 @@ import type { StateStore } from '../../frame/store/stateStore';
 import { installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBridge';
 import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
 import { DEMO_ADDRESS } from '../bluetooth/sensorProfile';
-import { RozevAzuriro } from '../engine/rozevAzuriro';
+import { RozevAzuriro } from '../../signal';
 import { renderScanPage, TEST_API } from '../testing/scanPageHarness';
 import { KioskPage } from './KioskPage';
 

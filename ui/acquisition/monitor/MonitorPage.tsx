@@ -1,68 +1,38 @@
 // "/monitor": a live scan for the chosen patient, its upload, and the answer's score and indexes.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { useStore } from 'react-redux';
 import { AppButton, FormField, TabBarSpacer, useMessageDialog, useToast } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { usePageScope } from '../../frame/scope';
 import { PageHeader } from '../../frame/signedIn/PageHeader';
 import { selectChosenPatient, setPatient } from '../../frame/store/deviceSlice';
-import { clearKeptScan, keepScan, type KeptScan } from '../../frame/store/keptScanSlice';
-import type { Patient } from '../../frame/domain';
-import type { RootState } from '../../frame/store/stateStore';
+import { clearKeptScan } from '../../frame/store/keptScanSlice';
+import { effectiveScanDuration, type Patient } from '../../frame/domain';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { useRecordServices } from '../../records';
-import { useBluetoothLink } from '../bluetooth/useBluetoothLink';
+import { deviceModelFor } from '../../signal';
 import { BluetoothDevicesDialog } from '../devices/BluetoothDevicesDialog';
-import { effectiveScanDuration } from '../devices/scanDurationRule';
-import type { LiveUpdate } from '../engine/types';
-import { buildScanSubmission, deviceModelFor, type DeviceModel } from '../hrv/scanSubmission';
-import { LiveEcgSweep } from '../sweep/LiveEcgSweep';
 import { HealthIndexRings } from './HealthIndexRings';
+import { KeptScanPanel } from './KeptScanPanel';
+import { EcgCard, HeartRateCard } from './LiveCards';
 import { DynamicsCard, RhythmogramCard } from './MonitorCharts';
-import { clockText, figureText, nextDynamics, progressPercent, rhythmogramPoints, shownRate, type DynamicsPoint } from './monitorFigures';
+import { clockText, progressPercent, rhythmogramPoints, shownRate } from './monitorFigures';
 import { MonitorSheet } from './MonitorSheet';
+import { MonitorTexts } from './monitorTexts';
 import { PatientPicker } from './PatientPicker';
 import { ScanOverlay } from './ScanOverlay';
 import { TagsField } from './TagsField';
 import { useKeptScanUpload } from './useKeptScanUpload';
-import { useScanEngine, type ScanLimits } from './useScanEngine';
+import { useMonitorScan } from './useMonitorScan';
 import './monitor.css';
-
-export const MonitorTexts = {
-  noPatient: 'Please select a patient',
-  noMonitor: 'Connect a monitor before starting a scan.',
-  stopped: 'Scan has been stopped, no results will be submitted',
-  patientsFailed: 'Error Fetching Patients',
-  sensorLost: 'Sensor disconnected during scan',
-  keptTitle: 'Scan not uploaded',
-  discardTitle: 'Discard this scan?',
-  discardMessage: 'The scan that could not be uploaded will be lost.',
-  replaceMessage: 'Starting a new scan discards the scan that could not be uploaded.',
-  keptPatientGone: 'The patient chosen for this scan is no longer selected, so the scan was not uploaded. Send it again or discard it.',
-  keptClinicGone: 'The clinic changed during the scan, so the scan was not uploaded. Send it again or discard it in that clinic.',
-} as const;
-
-const COUNTDOWN_SECONDS = 5;
-
-/** The engine's limits for a mode: 300 beats, within 90 s ("Now") or 600 s ("Core"). */
-const limitsFor = (mode: DeviceModel): ScanLimits => ({ targetBeats: 300, maxDurationSec: mode === 'Now' ? 90 : 600 });
-
-interface Dynamics {
-  series: readonly DynamicsPoint[];
-  lastSecond: number;
-}
-const noDynamics: Dynamics = { series: [], lastSecond: 0 };
 
 export function MonitorPage() {
   const toast = useToast();
   const messages = useMessageDialog();
   const navigate = useNavigate();
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
   const { patients: patientService } = useRecordServices();
   const { isDesktopOS, isMobile } = useLayoutMode();
-  const link = useBluetoothLink();
 
   const device = useAppSelector((s) => s.device.device);
   const status = useAppSelector((s) => s.device.status);
@@ -81,44 +51,11 @@ export function MonitorPage() {
   const [patientsLoading, setPatientsLoading] = useState(false);
   const [tags, setTags] = useState<readonly string[]>([]);
   const [description, setDescription] = useState('');
-  const [scanActive, setScanActive] = useState(false);
-  const [countdown, setCountdown] = useState(0);
-  const [live, setLive] = useState<LiveUpdate | null>(null);
-  const [dynamics, setDynamics] = useState<Dynamics>(noDynamics);
   const [devicesOpen, setDevicesOpen] = useState(false);
 
-  // The scan's end runs from timers set up renders ago; it reads the form as it is now.
-  const form = useRef({ description, tags });
-  form.current = { description, tags };
   const upload = useKeptScanUpload();
-  const stoppedByUser = useRef(false);
-  const scanActiveRef = useRef(false);
-  const runId = useRef(0);
-  // Taken at scan start: the device may be gone by the time the body is built.
-  const scanDevice = useRef<{ id: string; name: string; type: string } | null>(null);
-  // Taken at Start: the scan's mode, and whom it is for (the patient, the clinic, the user).
-  const scanMode = useRef<DeviceModel>(modeNow);
-  const scanFor = useRef<{ patientId: number | string; patientName: string; organizationId: number | string; userId: number | string | null } | null>(null);
+  const { scanActive, countdown, cancelCountdown, live, dynamics, mode, start, stop } = useMonitorScan(modeNow, { description, tags }, upload);
   const answerScope = usePageScope();
-
-  const scan = useScanEngine(
-    {
-      ...limitsFor(modeNow),
-      onLiveUpdate: (update) => {
-        setLive(update);
-        setDynamics((d) => nextDynamics(d.series, d.lastSecond, update));
-      },
-      onAbort: (reason) => toast.error(`Scan aborted: ${reason}`),
-    },
-    link,
-  );
-  // While a scan runs (or counts down) the screen follows the mode it was started in.
-  const mode = scanActive || countdown > 0 ? scanMode.current : modeNow;
-
-  const markActive = (active: boolean) => {
-    scanActiveRef.current = active;
-    setScanActive(active);
-  };
 
   useEffect(() => {
     if (organizationId === null || organizationId === undefined) return;
@@ -130,153 +67,6 @@ export function MonitorPage() {
       .catch(() => scope.holds() && (toast.error(MonitorTexts.patientsFailed), setPatients([])))
       .finally(() => scope.holds() && setPatientsLoading(false));
   }, [organizationId, patientService, toast, answerScope]);
-
-  const clearFigures = () => {
-    setLive(null);
-    setDynamics(noDynamics);
-    upload.reset();
-  };
-
-  const finishScan = () => {
-    void scan.closeStream();
-    if (stoppedByUser.current) return;
-    markActive(false);
-    const result = scan.engine.getResult();
-    const asked = scanFor.current;
-    if (!result || !asked) return;
-    // Built once: a resend posts exactly this body.
-    const body = buildScanSubmission({
-      result,
-      deviceName: scanDevice.current?.name ?? '',
-      deviceModel: scanMode.current,
-      now: new Date(),
-      description: form.current.description,
-      tags: form.current.tags,
-    });
-    const finished: KeptScan = { ...asked, body: body as unknown as Record<string, unknown>, keptAt: new Date().toISOString() };
-    // The scan is for whom it was started; when that patient or clinic is no longer chosen it is
-    // kept (as after a failed upload) rather than posted for someone else, or lost.
-    const state = store.getState();
-    const gone =
-      state.auth.organization.id !== asked.organizationId
-        ? MonitorTexts.keptClinicGone
-        : state.device.patient.id !== asked.patientId
-          ? MonitorTexts.keptPatientGone
-          : null;
-    if (gone) {
-      dispatch(keepScan(finished));
-      toast.warning(gone);
-      return;
-    }
-    void upload.send(finished);
-  };
-
-  const beginScan = async () => {
-    const run = ++runId.current;
-    markActive(true);
-    scan.startEngine(limitsFor(scanMode.current));
-    const selected = store.getState().device.device;
-    scanDevice.current = selected ? { ...selected } : null;
-    if (selected?.type !== 'bluetooth') {
-      toast.error(MonitorTexts.noMonitor);
-      markActive(false);
-      scan.engine.stop();
-      return;
-    }
-    const scope = answerScope();
-    await scan.openStream((message) => toast.error(message));
-    // Stopped, aborted, replaced or left while subscribing.
-    if (run !== runId.current || !scanActiveRef.current || !scope.holds()) return;
-    scan.engine.markConnected();
-    scan.startTicks(finishScan);
-  };
-
-  const countdownTimer = useRef<ReturnType<typeof setInterval> | null>(null);
-  const cancelCountdown = () => {
-    if (countdownTimer.current !== null) clearInterval(countdownTimer.current);
-    countdownTimer.current = null;
-    setCountdown(0);
-  };
-  useEffect(() => () => cancelCountdown(), []);
-
-  const startCountdown = () => {
-    stoppedByUser.current = false;
-    const state = store.getState();
-    const chosen = state.device.patient;
-    scanMode.current = deviceModelFor(effectiveScanDuration(state.auth.hrSessionDuration, state.auth.user));
-    scanFor.current =
-      chosen.id === null || state.auth.organization.id === null || state.auth.organization.id === undefined
-        ? null
-        : { patientId: chosen.id, patientName: chosen.full_name, organizationId: state.auth.organization.id, userId: state.auth.user.id ?? null };
-    clearFigures();
-    let left = COUNTDOWN_SECONDS;
-    setCountdown(left);
-    countdownTimer.current = setInterval(() => {
-      left -= 1;
-      if (left > 0) {
-        setCountdown(left);
-        return;
-      }
-      // One second after the countdown showed 1.
-      cancelCountdown();
-      void beginScan();
-    }, 1000);
-  };
-
-  const start = () => {
-    // One upload at a time: a scan ending while a resend is on its way would have nowhere to go.
-    if (scanActiveRef.current || countdown > 0 || store.getState().keptScan.sending) return;
-    if (store.getState().device.patient.id === null) {
-      toast.warning(MonitorTexts.noPatient);
-      return;
-    }
-    if (store.getState().keptScan.scan) {
-      messages.open({
-        type: 'warning',
-        title: MonitorTexts.discardTitle,
-        message: MonitorTexts.replaceMessage,
-        buttons: [
-          { label: 'Cancel', severity: 'secondary' },
-          {
-            label: 'Discard and start',
-            severity: 'danger',
-            onClick: () => {
-              dispatch(clearKeptScan());
-              startCountdown();
-            },
-          },
-        ],
-      });
-      return;
-    }
-    startCountdown();
-  };
-
-  const stop = () => {
-    stoppedByUser.current = true;
-    runId.current++;
-    scan.engine.stop();
-    scan.stopTicks();
-    void scan.closeStream();
-    toast.warning(MonitorTexts.stopped);
-    markActive(false);
-    clearFigures();
-  };
-
-  // The sensor going away or changing mid-scan ends the scan; its partial result is not uploaded.
-  // (Leaving the page mid-scan ends the engine, its tick and the stream in useScanEngine.)
-  useEffect(() => {
-    if (!scanActiveRef.current || !scan.engine.isScanning() || !scanDevice.current) return;
-    if (device?.id === scanDevice.current.id) return;
-    stoppedByUser.current = true;
-    runId.current++;
-    scan.stopTicks();
-    scan.engine.stop();
-    void scan.closeStream();
-    toast.error(`Scan aborted: ${MonitorTexts.sensorLost}`);
-    markActive(false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the connected sensor ends the scan; the refs and handlers read current values
-  }, [device?.id]);
 
   const discardKept = () =>
     messages.open({
@@ -299,20 +89,14 @@ export function MonitorPage() {
 
   const overlay = <ScanOverlay stage={upload.stage} score={upload.outcome?.score ?? null} reportId={reportId} />;
   const keptPanel = kept && (
-    <section className="monitor-card monitor-kept" aria-label={MonitorTexts.keptTitle}>
-      <h2>{MonitorTexts.keptTitle}</h2>
-      <p className="monitor-card-sub">
-        The scan for {kept.patientName || 'this patient'} could not be uploaded. Send it again or discard it.
-      </p>
-      <div style={{ display: 'flex', gap: 8 }}>
-        <AppButton onClick={() => void upload.send(kept)} loading={upload.sending} disabled={scanActive || countdown > 0}>
-          Resend scan
-        </AppButton>
-        <AppButton severity="secondary" onClick={discardKept} disabled={upload.sending}>
-          Discard scan
-        </AppButton>
-      </div>
-    </section>
+    <KeptScanPanel
+      kept={kept}
+      title={MonitorTexts.keptTitle}
+      sending={upload.sending}
+      busy={scanActive || countdown > 0}
+      onResend={() => void upload.send(kept)}
+      onDiscard={discardKept}
+    />
   );
 
   if (!device || status === 'connecting') {
@@ -401,63 +185,8 @@ export function MonitorPage() {
           </div>
         </section>
 
-        <section className="monitor-card" aria-label="Heart Rate">
-          <div style={{ display: 'flex', justifyContent: 'space-between' }}>
-            <h2>
-              <span className="monitor-heart" aria-hidden="true">
-                <i className={`pi pi-heart-fill${scanActive ? ' monitor-heart-active' : ''}`} />
-                {scanActive && (
-                  <>
-                    <span className="monitor-heart-ring" />
-                    <span className="monitor-heart-ring" />
-                  </>
-                )}
-              </span>{' '}
-              Heart Rate
-            </h2>
-            {calibrating ? <span>Calibrating…</span> : rate > 0 ? <span>Live</span> : <span className="monitor-rate-badge-off">No Rate Detected</span>}
-          </div>
-          <div className="monitor-rate" data-testid="monitor-rate">
-            {bigNumber}
-          </div>
-          <div>BPM</div>
-          <div className="monitor-figures">
-            <span>Min {figureText(live?.bpmMin ?? 0)}</span>
-            <span>Avg {figureText(live?.bpmAvg ?? 0)}</span>
-            <span>Max {figureText(live?.bpmMax ?? 0)}</span>
-          </div>
-        </section>
-
-        <section className="monitor-card" aria-label="Electrocardiogram">
-          <h2>Electrocardiogram</h2>
-          <p className="monitor-card-sub">Live single-lead waveform</p>
-          <div className="monitor-ecg">
-            <LiveEcgSweep
-              variant="card"
-              height={288}
-              backgroundColor="transparent"
-              samples={live?.ecgDisplay ?? []}
-              samplesStartIndex={live?.ecgDisplayStartIndex ?? 0}
-              sampleRateHz={live?.ecgDisplaySampleRateHz ?? 250}
-              phase={phase}
-              contactOk={contactOk}
-            />
-            {(live?.ecgDisplay.length ?? 0) > 0 && live?.contact === 'NO_CONTACT' && <span className="monitor-no-thumbs">No thumbs detected</span>}
-            {countdown > 0 && (
-              <div className="monitor-ecg-layer" data-testid="countdown-layer">
-                <strong style={{ fontSize: 48 }}>{countdown}</strong>
-                <span>Place thumbs on device</span>
-                <span>Scan starts automatically</span>
-              </div>
-            )}
-            {calibrating && (
-              <div className="monitor-ecg-layer">
-                <strong>Calibrating…</strong>
-                <span>Hold thumbs steady</span>
-              </div>
-            )}
-          </div>
-        </section>
+        <HeartRateCard scanActive={scanActive} calibrating={calibrating} rate={rate} bigNumber={bigNumber} live={live} />
+        <EcgCard live={live} phase={phase} contactOk={contactOk} countdown={countdown} calibrating={calibrating} />
 
         <RhythmogramCard points={rhythm} />
         <DynamicsCard points={dynamics.series} />

@@ -2,7 +2,7 @@
 import { createPortal } from 'react-dom';
 import { AppButton } from '../../frame/kit';
 import type { Patient } from '../../frame/domain';
-import type { LiveUpdate } from '../engine/types';
+import type { LiveUpdate } from '../../signal';
 import { LiveEcgSweep } from '../sweep/LiveEcgSweep';
 import { figureText } from './monitorFigures';
 

@@ -1,5 +1,5 @@
 // The engineering monitor's plain chart: the filtered display window on fixed axes with a status title.
-import type { Contact } from '../engine/types';
+import type { Contact } from '../../signal';
 import { tickValues } from './engineeringText';
 
 export const CHART_WIDTH = 1100;

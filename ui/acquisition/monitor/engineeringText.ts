@@ -1,7 +1,5 @@
 // Texts and scales of the engineering monitor: the one-line status, chart ticks and result rows.
-import type { FinalScanResult } from '../hrv/finalScanResult';
-import type { LiveUpdate } from '../engine/types';
-import { roundHalfUp } from '../rounding';
+import { type FinalScanResult, type LiveUpdate, roundHalfUp } from '../../signal';
 
 const pad = (text: string, width: number) => text.padStart(width, ' ');
 const oneDecimal = (value: number, width = 5) => pad(value.toFixed(1), width);

@@ -1,6 +1,6 @@
 // The health index rings shown from an upload's answer.
 import { readLenientNumber } from '../../records';
-import { roundHalfUp } from '../rounding';
+import { roundHalfUp } from '../../signal';
 
 export interface HealthIndex {
   label: string;

@@ -1,7 +1,5 @@
 // What the monitor page derives from a live update: rates, progress, rhythmogram, dynamics, health indexes.
-import type { LiveUpdate } from '../engine/types';
-import { roundHalfUp } from '../rounding';
-import type { DeviceModel } from '../hrv/scanSubmission';
+import { type LiveUpdate, roundHalfUp, type DeviceModel } from '../../signal';
 
 export const NOW_SECONDS = 90;
 

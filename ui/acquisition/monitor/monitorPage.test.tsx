@@ -12,9 +12,10 @@ import { beginSession, endSession } from '../../frame/scope';
 import { createTestStore, toastMessages } from '../../frame/testing/pageHarness';
 import { createDeviceCleanup } from '../bluetooth/cleanupDeviceOnSignOut';
 import { DEMO_ADDRESS, LinkTexts } from '../bluetooth/sensorProfile';
-import { RozevAzuriro } from '../engine/rozevAzuriro';
+import { RozevAzuriro } from '../../signal';
 import { renderScanPage, TEST_API } from '../testing/scanPageHarness';
-import { MonitorPage, MonitorTexts } from './MonitorPage';
+import { MonitorPage } from './MonitorPage';
+import { MonitorTexts } from './monitorTexts';
 import { NO_REPORT_TEXT } from './useKeptScanUpload';
 
 // Whole scans of simulated minutes run many ticks; give them room on a busy machine.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { buildPatient } from '../../frame/domain';
-import type { LiveUpdate } from '../engine/types';
+import type { LiveUpdate } from '../../signal';
 import { liveUpdate } from '../testing/liveUpdate';
 import { healthIndexes, ringColor, ringValue } from './healthIndexes';
 import { clockText, nextDynamics, progressPercent, rhythmogramAxis, rhythmogramPoints, shownRate, type DynamicsPoint } from './monitorFigures';

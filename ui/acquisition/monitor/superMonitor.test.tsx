@@ -6,8 +6,7 @@ import { installFakeBridge, type FakeBridge } from '../../frame/testing/fakeBrid
 import { createTestStore } from '../../frame/testing/pageHarness';
 import { renderScanPage } from '../testing/scanPageHarness';
 import { DEMO_ADDRESS } from '../bluetooth/sensorProfile';
-import type { LiveUpdate } from '../engine/types';
-import { directSectionTimer, setSectionTimer, timeSection } from '../engine/sectionTimer';
+import { type LiveUpdate, directSectionTimer, setSectionTimer, timeSection } from '../../signal';
 import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
 import { liveUpdate } from '../testing/liveUpdate';
 import { durationText, engineeringStatus, tickValues } from './engineeringText';

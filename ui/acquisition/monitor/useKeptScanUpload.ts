@@ -7,7 +7,7 @@ import { clearKeptScan, keepScan, setScanSending, type KeptScan } from '../../fr
 import type { RootState } from '../../frame/store/stateStore';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { readLenientNumber, useRecordServices } from '../../records';
-import type { ScanSubmission } from '../hrv/scanSubmission';
+import type { ScanSubmission } from '../../signal';
 import { errorText } from './errorText';
 import { healthIndexes, type HealthIndex } from './healthIndexes';
 import type { OverlayStage } from './ScanOverlay';
@@ -89,3 +89,6 @@ export function useKeptScanUpload() {
 
   return { stage, outcome, sending, send, reset };
 }
+
+/** What the monitor's scan hands its finished body to. */
+export type KeptScanUpload = ReturnType<typeof useKeptScanUpload>;

@@ -3,8 +3,7 @@
 // page was doing: nothing reads or uploads a scan of a page that has gone.
 import { useEffect, useMemo, useRef } from 'react';
 import type { BluetoothLinkApi } from '../bluetooth/useBluetoothLink';
-import { RozevAzuriro, setSectionTimer } from '../engine/rozevAzuriro';
-import type { EngineOptions } from '../engine/types';
+import { RozevAzuriro, setSectionTimer, type EngineOptions } from '../../signal';
 import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
 
 export const TICK_MS = 100;

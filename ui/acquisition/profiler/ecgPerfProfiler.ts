@@ -1,6 +1,6 @@
 // Switchable profiler for the live-scan pages: times named sections and reports animation-frame
 // stalls with the sections that ran during them. Off unless local storage "ecgProfile" is "1".
-import type { SectionTimer } from '../engine/sectionTimer';
+import type { SectionTimer } from '../../signal';
 
 export const STALL_THRESHOLD_MS = 250;
 const TAG = '[ecg-perf]';

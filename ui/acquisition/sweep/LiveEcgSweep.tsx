@@ -1,7 +1,8 @@
 // The live ECG trace of the scanning pages: the engine's display window as a sweeping canvas trace.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
-import { drawSweep, type SweepContext } from './drawSweep';
+import { drawSweep } from './drawSweep';
+import type { SweepContext } from './sweepContext';
 import { EmptyState } from './EmptyState';
 import { SweepLayer } from './sweepLayer';
 import { SweepModel, sweepMessage } from './sweepModel';

@@ -1,37 +1,12 @@
 // Canvas rendering of the sweep: grid, baseline, edge guides, three-pass glowing trace, head dot.
 import { EcgPerfProfiler } from '../profiler/ecgPerfProfiler';
+import type { SweepContext } from './sweepContext';
 import type { SweepLayer } from './sweepLayer';
 import type { Point, SweepModel } from './sweepModel';
 
 export const TRACE_COLOR = '#2DFF7A';
 export const GRID_COLOR = 'rgba(255, 255, 255, 0.08)';
 export const BASELINE_COLOR = 'rgba(169, 179, 199, 0.18)';
-
-export type SweepContext = Pick<
-  CanvasRenderingContext2D,
-  | 'setTransform'
-  | 'clearRect'
-  | 'beginPath'
-  | 'moveTo'
-  | 'lineTo'
-  | 'stroke'
-  | 'arc'
-  | 'fill'
-  | 'setLineDash'
-  | 'createLinearGradient'
-  | 'save'
-  | 'restore'
-  | 'drawImage'
-> & {
-  strokeStyle: CanvasRenderingContext2D['strokeStyle'];
-  fillStyle: CanvasRenderingContext2D['fillStyle'];
-  lineWidth: number;
-  lineCap: CanvasLineCap;
-  lineJoin: CanvasLineJoin;
-  globalAlpha: number;
-  shadowBlur: number;
-  shadowColor: string;
-};
 
 export interface DrawOptions {
   width: number;

@@ -5,7 +5,7 @@
 // segment still being written. Every stroke and glow is the trace's one colour, so the order
 // in which they are laid down does not change the result: the layer over the paper gives the
 // pixels of stroking every segment on the canvas itself.
-import type { SweepContext } from './drawSweep';
+import type { SweepContext } from './sweepContext';
 import type { Point } from './sweepModel';
 
 /** A canvas for the layer at backing-store size; null where none can be had. */

@@ -1,6 +1,6 @@
 // State of the live sweep between engine updates: vertical range, polarity, the queue of
 // samples waiting to be drawn and the 48 polyline segments already written.
-import { roundHalfUp } from '../rounding';
+import { roundHalfUp } from '../../signal';
 
 export const SWEEP_SECONDS = 6;
 export const TAIL_SECONDS = 0.8;

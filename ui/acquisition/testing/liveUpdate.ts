@@ -1,5 +1,5 @@
 // A live update record for page tests: all zero and empty unless given.
-import type { LiveUpdate } from '../engine/types';
+import type { LiveUpdate } from '../../signal';
 
 export const liveUpdate = (over: Partial<LiveUpdate> = {}): LiveUpdate => ({
   phase: 'idle',

@@ -14,7 +14,8 @@ export {
 } from './oauthCallbacks';
 export { authRoutes } from './authRoutes';
 export { EmailSignInForm, emailSignInProblem, type EmailSignInFormProps } from './EmailSignInForm';
-export { AuthLayout, useOpenSubPage } from './kit/AuthLayout';
+export { AuthLayout } from './AuthLayout';
+export { useOpenSubPage, type AuthPageName } from './kit/subPages';
 export { AuthPage, AuthErrorBanner, AuthDivider, LegalLink, type AuthPageProps } from './kit/AuthPageKit';
 export { AuthServicesProvider, useAuthServices, pageAuthServices, type AuthServices, type AuthIdentity } from './authServices';
 export { PolicyLinks } from './policyLinks';

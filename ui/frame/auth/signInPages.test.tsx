@@ -9,7 +9,7 @@ import { toastMessages } from '../testing/pageHarness';
 import { clearTempPassword, getTempPassword } from '../session/tempPasswordHolder';
 import { PENDING_JOIN_KEY, savePendingJoin } from '../session/pendingJoinStore';
 import { EmailSignInForm, emailSignInProblem } from './EmailSignInForm';
-import { AuthLayout } from './kit/AuthLayout';
+import { AuthLayout } from './AuthLayout';
 import { LoginPage } from './pages/LoginPage';
 import { SignUpPage } from './pages/SignUpPage';
 import { EmailSignUpPage } from './pages/EmailSignUpPage';
@@ -162,6 +162,18 @@ describe('/auth/login', () => {
     expect(await screen.findByRole('heading', { name: 'Sign in with email' })).toBeInTheDocument();
     expect(where()).toBe('/auth/login');
     await userEvent.click(screen.getAllByRole('button', { name: 'Go back' }).at(-1)!);
+  });
+
+  it('"Create one" and "Forgot password?" push their pages by name, keeping the address', async () => {
+    showLogin();
+    await userEvent.click(screen.getByRole('button', { name: 'Create one' }));
+    expect(await screen.findByRole('heading', { name: 'Create your account' })).toBeInTheDocument();
+    await userEvent.click(screen.getAllByRole('button', { name: 'Sign in' }).at(-1)!);
+    await waitFor(() => expect(screen.queryByRole('heading', { name: 'Create your account' })).toBeNull());
+    await userEvent.click(screen.getByRole('button', { name: 'Continue with email' }));
+    await userEvent.click(await screen.findByRole('button', { name: 'Forgot password?' }));
+    expect(await screen.findByRole('heading', { name: 'Reset your password' })).toBeInTheDocument();
+    expect(where()).toBe('/auth/login');
   });
 
   it.each([

@@ -14,3 +14,4 @@ export {
   patientFromStored,
 } from './patient';
 export { type ServerRecord, isEmptyAnswer } from './serverRecord';
+export { type HrSessionDuration, ScanDurationRule, canUseCoreScan, effectiveScanDuration } from './scanDurationRule';

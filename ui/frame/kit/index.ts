@@ -25,6 +25,8 @@ export { LoadingIndicator, HeartPulseIcon } from './feedback/LoadingIndicator';
 export { FeedbackProviders } from './feedback/FeedbackProviders';
 export { addressNotOpenedText, useAddressOpener } from './feedback/useAddressOpener';
 
+export { DeviceArt, type DeviceArtProps } from './art/DeviceArt';
+
 export { scoreBandFor, SCORE_BANDS, type ScoreBand } from './gauge/scoreBand';
 export { ReadinessGauge, type ReadinessGaugeProps } from './gauge/ReadinessGauge';
 export { GAUGE_BODY, type GaugeSize } from './gauge/gaugeMath';

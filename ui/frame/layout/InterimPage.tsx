@@ -1,4 +1,4 @@
-// Plain pages for routes whose screens are not built yet; each shows the running version.
+// The plain page of an address that names no screen; it shows the running version.
 import { useEffect, useState, type ReactNode } from 'react';
 import { getAppVersion } from '../platform/platformInfo';
 import { useMountScope } from '../scope/usePageScope';

@@ -336,7 +336,7 @@ describe('the frame', () => {
       }, []);
       return null;
     }
-    mount('/dashboard', { DeviceStatusChip: () => null, LeaseKeeper: () => null, KioskWindowLock });
+    mount('/dashboard', { DeviceStatusChip: () => null, LeaseKeeper: () => null, KioskWindowLock, BluetoothDevicesDialog: () => null });
     await waitFor(() => expect(screen.getByText('/dashboard page')).toBeInTheDocument());
     expect(lock.mounted).toBe(0);
     act(() => void store.dispatch(setKioskMode(true)));

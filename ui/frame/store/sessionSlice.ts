@@ -1,8 +1,6 @@
 // The signed-in state: who, which organization, and the scan and kiosk preferences.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { buildOrganization, buildUser, emptyOrganization, emptyUser, type Organization, type User } from '../domain';
-
-export type HrSessionDuration = 90 | 240;
+import { buildOrganization, buildUser, emptyOrganization, emptyUser, type HrSessionDuration, type Organization, type User } from '../domain';
 
 export interface SessionState {
   user: User;

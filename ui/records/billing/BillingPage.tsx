@@ -1,7 +1,6 @@
 // Route "/billing": the clinic's sensors, units on order, ordering and cancelling, and its charges.
 import { useEffect, useMemo, useState } from 'react';
-import { DeviceArt } from '../../acquisition';
-import { AppButton, useAddressOpener, useToast } from '../../frame/kit';
+import { AppButton, DeviceArt, useAddressOpener, useToast } from '../../frame/kit';
 import { usePageScope } from '../../frame/scope';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { getPlatform, isMobileApp } from '../../frame/platform/platformInfo';

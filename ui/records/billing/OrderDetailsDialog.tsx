@@ -1,6 +1,6 @@
 // "Order details": one sensor or ordered unit with its order, payment and shipping facts.
 import { Dialog } from 'primereact/dialog';
-import { DeviceArt } from '../../acquisition';
+import { DeviceArt } from '../../frame/kit';
 import type { BillingRow } from './billingRules';
 import { ORDER_LABELS, billingDate, deviceLabel, moneyText } from './billingRules';
 

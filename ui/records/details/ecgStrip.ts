@@ -1,5 +1,5 @@
 // The stored ECG strip: the waveform read from the session, band-passed for display, and drawn on paper.
-import { DISPLAY_GAIN, DisplayBandpass } from '../../acquisition';
+import { DISPLAY_GAIN, DisplayBandpass } from '../../signal';
 import { jsonRecord } from '../common/jsonRecord';
 import { columnExtremes, type StripPoints } from './stripColumns';
 

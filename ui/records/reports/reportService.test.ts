@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { JsonBodyType } from 'msw';
 import { recordingCloud, type SeenRequest } from '../../frame/testing/recordingCloud';
-import type { ScanSubmission } from '../../acquisition';
+import type { ScanSubmission } from '../../signal';
 import { createReportService, pickReport } from './reportService';
 import { readLenientNumber } from './lenientNumber';
 import type { HeartRateSession } from './reportRecords';

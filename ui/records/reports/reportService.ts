@@ -1,6 +1,6 @@
 // The client of the scan sessions and their reports on the cloud API.
 import { apiV1, apiV2, type Api, type Query } from '../../frame/api/apiClient';
-import type { ScanSubmission } from '../../acquisition';
+import type { ScanSubmission } from '../../signal';
 import { uploadScoreImage } from '../scoreImage';
 import type {
   AiInsights,

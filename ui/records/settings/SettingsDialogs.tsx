@@ -1,6 +1,6 @@
 // The settings page's two choice dialogs: switching organization and the scan length.
 import { Dialog } from 'primereact/dialog';
-import { ScanDurationRule } from '../../acquisition';
+import { ScanDurationRule } from '../../frame/domain';
 import { setHrSessionDuration, setOrganization } from '../../frame/store/sessionSlice';
 import { useAppDispatch, useAppSelector } from '../../frame/store/storeHooks';
 import { durationText } from '../scoreImage';

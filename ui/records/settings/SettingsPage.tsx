@@ -2,12 +2,12 @@
 // signing out and deleting the account.
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
-import { BluetoothDevicesDialog } from '../../acquisition';
 import { PolicyLinks } from '../../frame/auth/policyLinks';
 import { AppConfig } from '../../frame/config/settings';
 import { MenuRow, TabBarSpacer, useAddressOpener } from '../../frame/kit';
 import { useLayoutMode } from '../../frame/platform/layoutMode';
 import { useSessionActions } from '../../frame/session/useSessionActions';
+import { useFramePieces } from '../../frame/signedIn/framePieces';
 import { useKioskEntry } from '../../frame/signedIn/useKioskEntry';
 import { useAppSelector, useCurrentOrganization } from '../../frame/store/storeHooks';
 import { AdminFrame } from '../common/AdminFrame';
@@ -38,6 +38,7 @@ export function SettingsPage() {
   const open = useSettingsNavigate();
   const navigate = useNavigate();
   const enterKiosk = useKioskEntry();
+  const { BluetoothDevicesDialog } = useFramePieces();
   const { users, session } = useAdminServices();
   const { logout } = useSessionActions(session);
   const { duration } = useEffectiveScanDuration();

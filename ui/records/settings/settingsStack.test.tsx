@@ -3,6 +3,7 @@ import '../testing/asAndroid';
 import { describe, expect, it } from 'vitest';
 import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { ScreenStack } from '../../frame/kit';
+import { FramePiecesProvider, type FramePieces } from '../../frame/signedIn/framePieces';
 import { ClinicServicesProvider } from '../common/ClinicServices';
 import { renderAdmin } from '../testing/adminHarness';
 import { cannedAnswers, fakeCloudPerFile, setWidth, testClinicServices } from '../testing/recordsHarness';
@@ -44,5 +45,32 @@ describe('settings rows on a phone', { timeout: 20_000 }, () => {
     fireEvent.click(backs[backs.length - 1]);
     await waitFor(() => expect(screen.queryByRole('heading', { name: title, level: 1 })).toBeNull(), { timeout: 3000 });
     expect(screen.getByRole('heading', { name: 'Settings', level: 1 })).toBeInTheDocument();
+  });
+
+  it('"Devices" opens the sensor picker that the composition hands in, and its close shuts it', () => {
+    setWidth(390);
+    cloud.respond(cannedAnswers(() => ({ body: {} })));
+    const Picker: FramePieces['BluetoothDevicesDialog'] = ({ open, onClose }) =>
+      open ? (
+        <button type="button" onClick={onClose}>
+          Picker open
+        </button>
+      ) : null;
+    const nothing = () => null;
+    renderAdmin(
+      <FramePiecesProvider pieces={{ DeviceStatusChip: nothing, LeaseKeeper: nothing, KioskWindowLock: nothing, BluetoothDevicesDialog: Picker }}>
+        <ClinicServicesProvider services={testClinicServices()}>
+          <ScreenStack>
+            <SettingsPage />
+          </ScreenStack>
+        </ClinicServicesProvider>
+      </FramePiecesProvider>,
+      { route: '/settings' },
+    );
+    expect(screen.queryByRole('button', { name: 'Picker open' })).toBeNull();
+    fireEvent.click(screen.getByText('Devices', { selector: '.menu-row-label' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Picker open' }));
+    expect(screen.queryByRole('button', { name: 'Picker open' })).toBeNull();
+    expect(screen.getByTestId('location')).toHaveTextContent(/^\/settings$/);
   });
 });

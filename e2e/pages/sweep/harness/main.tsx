@@ -17,9 +17,11 @@ window.requestAnimationFrame = (cb) =>
 
 const { createRoot } = await import('react-dom/client');
 const { useEffect, useState } = await import('react');
-const { LiveEcgSweep, RozevAzuriro, DemoEcgGenerator, EcgPerfProfiler } = await import('../../../../ui/acquisition');
-const { ManualClock, encodeSequencedPacket, SweepModel, SweepLayer, drawSweep } = await import('../../../../ui/acquisition/testing');
-type LiveUpdate = import('../../../../ui/acquisition').LiveUpdate;
+const { LiveEcgSweep, EcgPerfProfiler } = await import('../../../../ui/acquisition');
+const { SweepModel, SweepLayer, drawSweep } = await import('../../../../ui/acquisition/testing');
+const { RozevAzuriro, DemoEcgGenerator } = await import('../../../../ui/signal');
+const { ManualClock, encodeSequencedPacket } = await import('../../../../ui/signal/testing');
+type LiveUpdate = import('../../../../ui/signal').LiveUpdate;
 
 const params = new URLSearchParams(location.search);
 const forcedPhase = params.get('phase');

@@ -1,14 +1,17 @@
 // The frame of every sign-in page: back button, logo, title, content column, footer and
-// the legal lines, plus the banner, divider, legal link and field pieces they share.
+// the legal lines, plus the banner, divider, legal link, terms notice and field pieces they share.
 import { useId, type InputHTMLAttributes, type ReactNode } from 'react';
 import { AppConfig } from '../../config/settings';
 import { KeyboardSafeContainer } from '../../kit/keyboard/KeyboardSafeContainer';
 import { SafeAreaSpacer } from '../../kit/keyboard/SafeAreaSpacer';
 import { useAddressOpener } from '../../kit/feedback/useAddressOpener';
+import { PolicyLinks } from '../policyLinks';
 import './authPages.css';
 
 export const PRODUCT_NAME = 'Velmora';
 export const LOGO_PATH = '/images/logo.svg';
+/** The placeholder of the e-mail address fields. */
+export const EXAMPLE_EMAIL = 'you@example.com';
 
 export function AuthLogo() {
   return <img className="auth-logo" src={LOGO_PATH} alt={PRODUCT_NAME} />;
@@ -93,6 +96,14 @@ export function LegalLink({ href, text }: { href: string; text: string }) {
     <button type="button" className="auth-link" onClick={() => void open(href)}>
       {text}
     </button>
+  );
+}
+
+export function TermsNotice() {
+  return (
+    <>
+      By continuing you agree with the <LegalLink href={PolicyLinks.terms} text="Terms of Use" />.
+    </>
   );
 }
 

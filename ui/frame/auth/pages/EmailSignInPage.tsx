@@ -6,8 +6,7 @@ import { useSessionActions } from '../../session/useSessionActions';
 import { useAuthServices } from '../authServices';
 import { EmailSignInForm } from '../EmailSignInForm';
 import { AuthErrorBanner, AuthLink, AuthPage } from '../kit/AuthPageKit';
-import { useOpenSubPage } from '../kit/AuthLayout';
-import { ForgotPasswordPage } from './ForgotPasswordPage';
+import { useOpenSubPage } from '../kit/subPages';
 
 export function EmailSignInPage() {
   const { session } = useAuthServices();
@@ -39,7 +38,7 @@ export function EmailSignInPage() {
             onSuccess={finish}
             belowFields={
               <span className="auth-right">
-                <AuthLink onClick={() => open('/auth/forgot-password', <ForgotPasswordPage />)}>Forgot password?</AuthLink>
+                <AuthLink onClick={() => open('forgot-password')}>Forgot password?</AuthLink>
               </span>
             }
           />

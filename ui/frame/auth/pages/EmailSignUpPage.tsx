@@ -5,10 +5,8 @@ import { useStackBack } from '../../kit/stack/ScreenStack';
 import { useSessionActions } from '../../session/useSessionActions';
 import { useAuthServices } from '../authServices';
 import { INVALID_EMAIL_TEXT, isValidEmail, MIN_PASSWORD_LENGTH, PASSWORDS_DIFFER_TEXT, SHORT_PASSWORD_TEXT } from '../emailRule';
-import { AuthButton, AuthErrorBanner, AuthField, AuthPage } from '../kit/AuthPageKit';
-import { TermsNotice } from './LoginPage';
+import { AuthButton, AuthErrorBanner, AuthField, AuthPage, EXAMPLE_EMAIL, TermsNotice } from '../kit/AuthPageKit';
 
-export const EXAMPLE_EMAIL = 'you@example.com';
 export const NAME_MAX_LENGTH = 255;
 
 export interface SignUpForm {

@@ -3,9 +3,8 @@ import { useState, type FormEvent } from 'react';
 import { useStackBack } from '../../kit/stack/ScreenStack';
 import { CODE_LENGTH } from '../../session/codeHelpers';
 import { useForgotPassword } from '../hooks/useForgotPassword';
-import { AuthButton, AuthErrorBanner, AuthField, AuthPage, AuthStatusLine } from '../kit/AuthPageKit';
+import { AuthButton, AuthErrorBanner, AuthField, AuthPage, AuthStatusLine, EXAMPLE_EMAIL } from '../kit/AuthPageKit';
 import { CodeField } from '../kit/CodeField';
-import { EXAMPLE_EMAIL } from './EmailSignUpPage';
 
 const prevent = (run: () => void) => (event: FormEvent) => {
   event.preventDefault();

@@ -1,21 +1,10 @@
 // "/auth/login": Google, Apple, e-mail; titled for a pending invitation when there is one.
 import { useState } from 'react';
 import { readPendingJoin } from '../../session/pendingJoinStore';
-import { PolicyLinks } from '../policyLinks';
-import { AuthErrorBanner, AuthLink, AuthPage, LegalLink } from '../kit/AuthPageKit';
-import { useOpenSubPage } from '../kit/AuthLayout';
+import { AuthErrorBanner, AuthLink, AuthPage, TermsNotice } from '../kit/AuthPageKit';
 import { SignInChoices } from '../kit/SignInChoices';
+import { useOpenSubPage } from '../kit/subPages';
 import { useSignInNotice } from '../kit/useSignInNotice';
-import { EmailSignInPage } from './EmailSignInPage';
-import { SignUpPage } from './SignUpPage';
-
-export function TermsNotice() {
-  return (
-    <>
-      By continuing you agree with the <LegalLink href={PolicyLinks.terms} text="Terms of Use" />.
-    </>
-  );
-}
 
 export function LoginPage() {
   const [banner, setBanner] = useState('');
@@ -33,13 +22,13 @@ export function LoginPage() {
           <SignInChoices
             onAttemptStart={() => setBanner('')}
             onError={(error) => setBanner(error.message)}
-            onEmail={() => open('/auth/email', <EmailSignInPage />)}
+            onEmail={() => open('email')}
           />
         </>
       }
       footer={
         <>
-          Don&apos;t have an account? <AuthLink onClick={() => open('/auth/sign-up', <SignUpPage />)}>Create one</AuthLink>
+          Don&apos;t have an account? <AuthLink onClick={() => open('sign-up')}>Create one</AuthLink>
         </>
       }
       legalNotice={<TermsNotice />}

@@ -3,10 +3,9 @@ import { useState } from 'react';
 import { useStackBack } from '../../kit/stack/ScreenStack';
 import { PolicyLinks } from '../policyLinks';
 import { AuthErrorBanner, AuthLink, AuthPage, LegalLink } from '../kit/AuthPageKit';
-import { useOpenSubPage } from '../kit/AuthLayout';
 import { SignInChoices } from '../kit/SignInChoices';
+import { useOpenSubPage } from '../kit/subPages';
 import { useSignInNotice } from '../kit/useSignInNotice';
-import { EmailSignUpPage } from './EmailSignUpPage';
 
 export function SignUpPage() {
   const back = useStackBack();
@@ -41,7 +40,7 @@ export function SignUpPage() {
             <SignInChoices
               onAttemptStart={() => setBanner('')}
               onError={(error) => setBanner(error.message)}
-              onEmail={() => open('/auth/sign-up/email', <EmailSignUpPage />)}
+              onEmail={() => open('sign-up/email')}
             />
           </div>
         </>

@@ -3,6 +3,7 @@ import 'primereact/resources/themes/arya-blue/theme.css';
 import 'primereact/resources/primereact.min.css';
 import 'primeicons/primeicons.css';
 import './global.css';
+import '../art/art.css';
 import '../controls/controls.css';
 import '../feedback/feedback.css';
 import '../gauge/gauge.css';

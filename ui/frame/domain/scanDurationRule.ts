@@ -1,6 +1,8 @@
-// Who may run the long (240 s) scan, and the duration a scan actually gets.
-import type { HrSessionDuration } from '../../frame/store/sessionSlice';
-import type { User } from '../../frame/domain';
+// The user's scan duration setting: who may run the long (240 s) scan, and the duration a scan
+// actually gets.
+import type { User } from './user';
+
+export type HrSessionDuration = 90 | 240;
 
 const CORE_SCAN_ROLES = ['admin', 'tester'];
 

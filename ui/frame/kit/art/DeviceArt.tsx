@@ -1,6 +1,6 @@
 // The drawing of the sensor: a dark body, the two thumb pads and the status ring between them.
 import { useState, type PointerEvent } from 'react';
-import type { DeviceStatus } from '../../frame/store/deviceSlice';
+import type { DeviceStatus } from '../../store/deviceSlice';
 
 const WIDTH = 368;
 const HEIGHT = 163;

@@ -14,8 +14,6 @@ import { SampleBuffer } from './sampleBuffer';
 import { timeSection } from './sectionTimer';
 import type { BadRegion, Contact, EcgDisplay, EngineOptions, LiveUpdate, Phase } from './types';
 
-export { setSectionTimer } from './sectionTimer';
-
 const CONTACT_EVERY_MS = 500;
 const CALIBRATION_EVERY_MS = 500;
 const LIVE_STATS_EVERY_MS = 1000;

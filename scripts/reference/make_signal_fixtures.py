@@ -1,12 +1,12 @@
 #!/usr/bin/python3
-"""Writes the reference fixtures of the acquisition code (run by hand, never in CI).
+"""Writes the reference fixtures of the signal chain (run by hand, never in CI).
 
 Needs Debian's python3-scipy (use /usr/bin/python3). Output, committed:
-  ui/acquisition/fixtures/filters-reference.json   band-pass stages and display filter
-  ui/acquisition/fixtures/welch-reference.json     band powers of synthetic RR series
-  ui/acquisition/fixtures/mitbih-100/              record 100, lead MLII at 250 Hz, with beat times
+  ui/signal/fixtures/filters-reference.json   band-pass stages and display filter
+  ui/signal/fixtures/welch-reference.json     band powers of synthetic RR series
+  ui/signal/fixtures/mitbih-100/              record 100, lead MLII at 250 Hz, with beat times
 
-Usage: /usr/bin/python3 scripts/reference/make_acquisition_fixtures.py [path/to/mitbih-100]
+Usage: /usr/bin/python3 scripts/reference/make_signal_fixtures.py [path/to/mitbih-100]
 """
 import json
 import math
@@ -18,9 +18,9 @@ import numpy as np
 from scipy import signal
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
-OUT = os.path.join(REPO, 'ui', 'acquisition', 'fixtures')
+OUT = os.path.join(REPO, 'ui', 'signal', 'fixtures')
 
-# The detector's band-pass exactly as the acquisition code uses it (eight significant digits).
+# The detector's band-pass exactly as the signal chain uses it (eight significant digits).
 STREAM_B = [0.0015670104, 0, -0.0047010311, 0, 0.0047010311, 0, -0.0015670104]
 STREAM_A = [1, -5.3681892, 12.137061, -14.794796, 10.256323, -3.8344266, 0.6041097]
 STREAM_H = [31.25, 51.25, 45, 5, -35, -56.25, -36.25]
@@ -208,7 +208,7 @@ def write_mitbih(src):
     }, os.path.join('mitbih-100', 'record100.json'))
     readme = open(os.path.join(src, 'README.md')).read()
     with open(os.path.join(dest, 'README.md'), 'w') as f:
-        f.write(readme.rstrip() + '\n\n## This copy\n\nDerived by scripts/reference/make_acquisition_fixtures.py: lead MLII minus the '
+        f.write(readme.rstrip() + '\n\n## This copy\n\nDerived by scripts/reference/make_signal_fixtures.py: lead MLII minus the '
                 'ADC zero 1024, resampled from 360 to 250 Hz (scipy.signal.resample_poly, 25/36), scaled by 0.25 '
                 '(50 counts per mV at the record\'s 200 ADC units per mV), rounded to int16 little-endian in mlii-250hz.i16; '
                 'record100.json holds the header and the annotated beat positions at 250 Hz.\n')
