@@ -1,14 +1,14 @@
 // The "Heart Activity" strip of a 600 s Core report in the real window: from the click on
 // "Core" to the first animation frames after the strip's part in view and all of it are drawn,
-// and the longest task meanwhile,
-// in rounds (back to "AI Analysis", then "Core" again). Prints figures only.
+// and the longest task meanwhile, in rounds (back to "AI Analysis", then "Core" again). Prints
+// figures only.
 import { afterAll, beforeAll, test } from 'vitest';
 import { pageTools } from '../../e2e/acquisition/pageTools';
 import { startDisplay, type PrivateDisplay } from '../../e2e/lib/display';
-import { storeSignedInSession } from '../../e2e/lib/signedIn';
 import { startStandins, type Standins } from '../../e2e/lib/standins';
-import { launchVelmora, removeDirs, until, velmoraBinary, waitForPage, type Velmora } from '../../e2e/lib/velmora';
-import { CLINIC, OWNER, reportSeed, seedReports, type SeededReports } from '../../e2e/records/reportSeed';
+import { until, velmoraBinary, type Velmora } from '../../e2e/lib/velmora';
+import { closeWindow, openSignedIn } from '../../e2e/records/recordsWindow';
+import { reportSeed, seedReports, type SeededReports } from '../../e2e/records/reportSeed';
 import { installProbe, median, probeFigures, startProbe, stopProbe } from './pageProbe';
 
 const rounds = Number(process.env.BENCH_STRIP_ROUNDS ?? 5);
@@ -17,23 +17,18 @@ let display: PrivateDisplay;
 let standins: Standins;
 let app: Velmora;
 let ids: SeededReports;
-const { text, path, go } = pageTools(() => app);
+const { text, go } = pageTools(() => app);
 
 beforeAll(async () => {
   display = await startDisplay();
   standins = await startStandins({ seed: reportSeed() });
   ids = await seedReports(standins.cloud);
-  app = await launchVelmora({ display: display.display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', TZ: 'UTC' } });
-  await waitForPage(app);
-  await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, { email: OWNER.email, user: OWNER.user, organization: CLINIC });
-  await app.session.navigate('app://localhost/reports');
+  app = await openSignedIn(display.display, standins, 'UTC', '/reports');
   await until(text, (t) => t.includes('4 reports'), 90_000);
 }, 300_000);
 
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
+  await closeWindow(app);
   await standins?.stop();
   await display?.stop();
 });

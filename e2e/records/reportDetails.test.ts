@@ -3,10 +3,10 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { pageTools } from '../acquisition/pageTools';
 import { startDisplay, type PrivateDisplay } from '../lib/display';
-import { storeSignedInSession } from '../lib/signedIn';
 import { startStandins, type Standins } from '../lib/standins';
-import { launchVelmora, removeDirs, until, waitForPage, type Velmora } from '../lib/velmora';
-import { CLINIC, CLINICIAN, MARKUP, OWNER, PATIENT, reportSeed, seedReports, type SeededReports } from './reportSeed';
+import { until, type Velmora } from '../lib/velmora';
+import { closeWindow, openSignedIn } from './recordsWindow';
+import { CLINICIAN, MARKUP, PATIENT, reportSeed, seedReports, type SeededReports } from './reportSeed';
 
 let display: PrivateDisplay;
 let standins: Standins;
@@ -29,19 +29,14 @@ beforeAll(async () => {
   display = await startDisplay();
   standins = await startStandins({ seed: reportSeed() });
   ids = await seedReports(standins.cloud);
-  app = await launchVelmora({ display: display.display, settings: standins.settings, env: { LANG: 'en_US.UTF-8', LC_ALL: 'en_US.UTF-8', TZ: 'America/Los_Angeles' } });
-  await waitForPage(app);
-  await until(path, (p) => p === '/auth/login', 20_000);
-  await storeSignedInSession(app, standins, { email: OWNER.email, user: OWNER.user, organization: CLINIC });
-  await app.session.navigate('app://localhost/reports');
+  app = await openSignedIn(display.display, standins, 'America/Los_Angeles', '/reports');
   // A restored session's first identity state can take about 30 s.
   await until(path, (p) => p === '/reports', 90_000);
   await until(text, (t) => t.includes('4 reports'), 90_000);
 }, 240_000);
 
 afterAll(async () => {
-  await app?.quit();
-  if (app) removeDirs(app.dirs);
+  await closeWindow(app);
   await standins?.stop();
   await display?.stop();
 });

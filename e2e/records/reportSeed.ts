@@ -5,8 +5,8 @@ import { record100Submission } from '../../ui/signal/fixtures';
 import { callAs } from '../../standins/cloud/testCaller';
 import type { Cloud, Seed } from '../../standins/cloud/server.mjs';
 
-export const OWNER = { email: 'ann@clinic.test', user: { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', first_name: 'Ann', last_name: 'Lee', system_role: 'user' } };
-export const CLINIC = { id: 1, name: 'Riverside Clinic', role: 'owner' };
+const OWNER = { email: 'ann@clinic.test', user: { id: 1, email: 'ann@clinic.test', full_name: 'Ann Lee', first_name: 'Ann', last_name: 'Lee', system_role: 'user' } };
+const CLINIC = { id: 1, name: 'Riverside Clinic', role: 'owner' };
 export const PATIENT = {
   id: 1,
   organizationId: 1,
